@@ -1,0 +1,10 @@
+// The graphics-card setup: the code from KVCARD.SET, or asked for and offered for saving there.
+#pragma once
+
+#include "app/program.h"
+
+namespace kv {
+
+void card_setup(Program& p);
+
+}  // namespace kv

@@ -1,0 +1,88 @@
+// The main menu loop, the Quit menu and "Reset".
+#include "app/main_loop.h"
+
+#include "cursor/cursor.h"
+#include "data/data_menu.h"
+#include "fit/fits.h"
+#include "plot/axes_menu.h"
+#include "plot/options_menu.h"
+#include "plot/pipeline.h"
+
+namespace kv {
+
+namespace {
+
+std::string hyphens(std::string_view item) { return std::string(item.size(), '-'); }
+
+// The quit steps; true when the main loop goes on.
+void quit_menu(Program& p) {
+    save_check(p);
+    std::string choice = p.ui.menu_bar({"Exit-kurvanta", "Reset", "Cancel"});
+    if (choice == "Exit-kurvanta") throw ProgramEnd{0};
+    if (choice == "Reset") {
+        p.clear_all();
+        p.ui.screen().cls();
+        initialise_program(p, false);
+    }
+}
+
+void dispatch(Program& p, const std::string& choice) {
+    if (choice == "Data") data_menu(p);
+    else if (choice == "Axes") axes_menu(p);
+    else if (choice == "Options") options_menu(p);
+    else if (choice == "Screen-Plot") screen_plot(p);
+    else if (choice == "Cursor") cursor(p);
+    else if (choice == "Fits") fits(p);
+    else if (choice == "Quit") quit_menu(p);
+    // "Hard-copy", "Massage", a hyphen item and "ESC" do nothing here.
+}
+
+// After "Screen-Plot" a pass over all sets is carried on set by set.
+void continue_pass(Program& p) {
+    while (p.plot.plotall) {
+        if (p.plot.plotfile == p.store.nsets) {
+            p.plot.plotall = false;
+        } else {
+            ++p.plot.plotfile;
+            plot_next_set(p);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> main_menu_items(const Program& p) {
+    const Store& st = p.store;
+    bool none = st.nsets == 0;
+    bool unplotted = st.unplotted;
+    auto item = [](std::string_view text, bool hidden) {
+        return hidden ? hyphens(text) : std::string(text);
+    };
+    return {item("Data", unplotted),
+            "Axes",
+            "Options",
+            item("Screen-Plot", none),
+            item("Cursor", unplotted || none),
+            item("Fits", unplotted || none),
+            item("Hard-copy", none),
+            item("Massage", none),
+            "Quit"};
+}
+
+void main_loop(Program& p) {
+    for (;;) {
+        try {
+            guarded(p, [&] {
+                p.app.mainchoice = p.ui.menu_bar(main_menu_items(p));
+                dispatch(p, p.app.mainchoice);
+                if (p.app.mainchoice == "Screen-Plot") continue_pass(p);
+            });
+        } catch (const QuitRequested&) {
+            // The window was closed: the save check still runs, then the program ends.
+            save_check(p);
+            throw ProgramEnd{0};
+        }
+    }
+}
+
+}  // namespace kv

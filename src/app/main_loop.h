@@ -1,0 +1,43 @@
+// The main menu loop.
+#pragma once
+
+#include "app/program.h"
+
+namespace kv {
+
+// Runs until "Exit-kurvanta" or a fatal error, which end it with ProgramEnd.
+[[noreturn]] void main_loop(Program& p);
+
+// Runs a step; errors raised while recovery is armed go to error_recovery (again and again,
+// while the recovery itself fails), the others on up.
+template <class F>
+void guarded(Program& p, F&& step);
+
+// The main menu's items for the current state; unavailable ones are hyphens.
+std::vector<std::string> main_menu_items(const Program& p);
+
+}  // namespace kv
+
+#include "app/shared.h"
+
+namespace kv {
+
+template <class F>
+void guarded(Program& p, F&& step) {
+    try {
+        step();
+    } catch (const Error& first) {
+        if (!p.app.recovery_armed) throw;
+        Error e = first;
+        for (;;) {
+            try {
+                error_recovery(p, e);
+                return;
+            } catch (const Error& again) {
+                e = again;
+            }
+        }
+    }
+}
+
+}  // namespace kv

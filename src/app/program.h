@@ -1,0 +1,55 @@
+// The whole program's state: one struct per subsystem, held for the whole run.
+#pragma once
+
+#include "app/app_state.h"
+#include "cursor/cursor_state.h"
+#include "data/store_state.h"
+#include "fit/fit_state.h"
+#include "hardcopy/hardcopy_state.h"
+#include "massage/massage_state.h"
+#include "platform/platform.h"
+#include "plot/axes_state.h"
+#include "plot/plot_state.h"
+#include "plot/symbols.h"
+#include "ui/console.h"
+#include "ui/metrics.h"
+
+namespace kv {
+
+struct Program {
+    explicit Program(Platform& platform) : platform(platform), ui(platform) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Platform& platform;
+    Console ui;
+
+    AppState app;
+    Geometry geo;
+    SymbolImages images;
+    Store store;
+    AxisState axes;
+    PlotState plot;
+    CursorState cursor;
+    FitState fit;
+    TheoryState theory;
+    MassageState massage;
+    HardcopyState hardcopy;
+
+    // Every variable back to zero or empty, all tables included (the start of "Reset").
+    void clear_all() {
+        app = {};
+        geo = {};
+        images = {};
+        store = {};
+        axes = {};
+        plot = {};
+        cursor = {};
+        fit = {};
+        theory = {};
+        massage = {};
+        hardcopy = {};
+    }
+};
+
+}  // namespace kv

@@ -1,0 +1,58 @@
+// The save check and the recovery from errors.
+#include "app/shared.h"
+#include "data/data_menu.h"
+#include "data/writer.h"
+#include "ui/numtext.h"
+
+namespace kv {
+
+void save_check(Program& p) {
+    Store& st = p.store;
+    if (!st.massaged) return;
+    st.autosave = true;
+    Console& ui = p.ui;
+    ui.clear_prompt_row();
+    ui.beep();
+    ui.print("Save massaged version of " + st.setname[std::size_t(st.curset)] +
+             " before proceeding <Y>");
+    std::string answer = upper(ui.input("")).substr(0, 1);
+    if (answer != "N") {
+        write_set(p);
+        if (st.unsavedset == st.nsets) st.unsavedset = 0;
+    } else if (st.unsavedset != -1) {
+        st.unsavedset = st.nsets;
+    }
+    st.autosave = false;
+}
+
+void error_recovery(Program& p, const Error& e) {
+    Console& ui = p.ui;
+    int code = e.code();
+    if (code == errcode::not_found) {
+        if (p.plot.plotall) {
+            ui.clear_status_row();
+            ui.print("Please insert disk with " + p.store.curname);
+            ui.newline();
+        }
+        read_from_name_prompt(p);
+        return;
+    }
+    if (code == errcode::disk_full) {
+        ui.show_message("Disk full");
+        write_set_from_name_prompt(p);
+        return;
+    }
+    if (p.app.mainchoice == "Hard-copy" &&
+        (code == errcode::bad_name || code == errcode::bad_mode || code == errcode::device_io ||
+         code == errcode::unavailable || code == errcode::overflow)) {
+        ui.show_message("There appears to be a problem with your plotter");
+        p.plot.toplotter = false;
+        p.plot.plotall = false;
+        p.plot.hpgl = nullptr;
+        return;
+    }
+    ui.show_message("Fatal error " + std_text(code));
+    throw ProgramEnd{1};
+}
+
+}  // namespace kv

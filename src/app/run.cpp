@@ -1,0 +1,50 @@
+// The program from start-up to its end.
+#include "app/run.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "data/data_menu.h"
+#include "plot/pipeline.h"
+
+namespace kv {
+
+namespace {
+
+// The file named on the command line is read without questions and plotted.
+void command_line_file(Program& p) {
+    std::string cmd = p.app.cmdline;
+    if (cmd.empty() || upper(cmd.size() >= 2 ? cmd.substr(cmd.size() - 2) : cmd) == "/M") {
+        p.app.cmdline.clear();
+        return;
+    }
+    guarded(p, [&] {
+        p.store.curname = cmd;
+        read_named_file(p);
+    });
+    p.app.cmdline.clear();
+    if (p.store.unplotted) guarded(p, [&] { screen_plot(p); });
+}
+
+}  // namespace
+
+int run(Platform& platform, const std::string& cmdline) {
+    auto p = std::make_unique<Program>(platform);
+    try {
+        start_up(*p, cmdline);
+        command_line_file(*p);
+        main_loop(*p);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    } catch (const QuitRequested&) {
+        return 0;
+    } catch (const Error& e) {
+        // Before the first file name was accepted there is no recovery: the platform reports.
+        std::cerr << "kurvanta: " << e.what() << " (error " << e.code() << ")\n";
+        return 1;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,14 @@
+// The program from start-up to its end.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kv {
+
+// Runs the program on a backend with the command-line text; returns the exit status. A headless
+// key script that runs out propagates ScriptEnded.
+int run(Platform& platform, const std::string& cmdline);
+
+}  // namespace kv

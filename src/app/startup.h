@@ -1,0 +1,23 @@
+// Start-up: adapter probe, screen modes, title and the steps before the main loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/program.h"
+
+namespace kv {
+
+// The card code the adapter reports (4, the CGA, comes back as 6).
+std::int16_t probe_adapter(Program& p);
+
+// Opens the working screen for cardtype (1 becomes 5, 7 becomes 8 afterwards).
+void set_screen_mode(Program& p);
+
+// The 80 x 25 text screen of a program that has not opened its graphics yet.
+void open_text_screen(Program& p);
+
+// Steps 1 to 17: probe, card setup, title, program initialisation.
+void start_up(Program& p, const std::string& cmdline);
+
+}  // namespace kv

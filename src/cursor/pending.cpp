@@ -1,0 +1,8 @@
+// The cursor is not built yet.
+#include "cursor/cursor.h"
+
+namespace kv {
+
+void cursor(Program&) {}
+
+}  // namespace kv

@@ -1,0 +1,17 @@
+// The Data menu and the entries of the reader.
+#pragma once
+
+#include "app/program.h"
+
+namespace kv {
+
+// The main-menu item "Data": read a data file, or write the current set.
+void data_menu(Program& p);
+
+// The reader entered after its name prompt: curname holds the name (the command-line file).
+void read_named_file(Program& p);
+
+// The reader at its name prompt, where error recovery goes on after a missing file.
+void read_from_name_prompt(Program& p);
+
+}  // namespace kv

@@ -1,0 +1,63 @@
+// The data-set store: up to nine sets in two shared point arrays, their per-set tables, the
+// comments of the current set, and the flags that say whether memory still matches the files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+constexpr int maxpoints = 16300;  // store positions 1 ... 16300, for all sets together
+constexpr int maxcomments = 1000;
+constexpr int maxcolumns = 10;
+constexpr int settables = 11;     // per-set tables are indexed 0 ... 10; sets are 1 ... 9
+
+template <class T>
+using SetTable = std::array<T, settables>;
+
+struct Store {
+    // Point arrays, positions 0 ... 16300 (position 0 holds no point).
+    std::array<float, maxpoints + 1> xstore{}, ystore{}, xwork{}, ywork{};
+
+    // Per-set tables.
+    SetTable<std::string> setname;
+    SetTable<std::int16_t> setstart{}, setcount{}, readcount{}, copypos{}, ncolumns{};
+    SetTable<bool> tabsep{};
+    SetTable<std::int16_t> xcolumn{}, ycolumn{}, nthpoint{};
+    SetTable<float> xscale{}, xshift{}, yscale{}, yshift{};
+    SetTable<std::string> sortflag;
+    SetTable<float> setxmin{}, setxmax{}, setymin{}, setymax{};
+    SetTable<std::string> symbol;
+    SetTable<bool> shapesym{};
+
+    // Comments of the current set, lines 1 ... ncomments, and the copy that undoes a refused read.
+    std::array<std::string, maxcomments + 1> comment;
+    std::int16_t ncomments = 0;
+    std::array<std::string, maxcomments + 1> savedcomment;
+    std::int16_t savedncomments = 0;
+    bool savedmassaged = false;
+    bool comments_full_told = false;  // "Comment table full" is shown once per set
+
+    // Program-wide state.
+    std::int16_t maxsets = 0;
+    std::int16_t nsets = 0;
+    std::int16_t curset = 0;
+    std::string curname;
+    bool massaged = false;
+    std::int16_t unsavedset = 0;  // 0 none; k: set k left massaged; -1: one, number unknown
+    bool allresident = false;
+    bool unplotted = false;
+
+    // Writer and massage operation range, and the trace text.
+    std::string outname;
+    std::int16_t outfirst = 0, outlast = 0;
+    bool outrestricted = false;
+    bool autosave = false;
+    std::string tracetext;
+
+    // The numeric fields of the record being read.
+    std::array<float, maxcolumns + 1> field{};
+};
+
+}  // namespace kv

@@ -1,0 +1,130 @@
+// Loading of PSF1 and PSF2 console fonts through zlib, which reads plain and gzip'd files alike.
+#include "platform/font.h"
+
+#include <zlib.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+constexpr const char* font_dir = "/usr/share/consolefonts/";
+
+std::vector<std::uint8_t> read_gz(const std::string& path) {
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot open console font " + path);
+    std::vector<std::uint8_t> data;
+    std::uint8_t buf[65536];
+    int n;
+    while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+    gzclose(f);
+    return data;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Decodes one UTF-8 sequence of a PSF2 Unicode table; returns 0 on a malformed byte.
+std::uint32_t utf8(const std::uint8_t*& p, const std::uint8_t* end) {
+    std::uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    while (more-- && p < end) c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+}  // namespace
+
+int Font::glyph_for(unsigned char c) const {
+    auto it = map.find(c);
+    if (it != map.end()) return it->second;
+    auto q = map.find('?');
+    return q != map.end() ? q->second : 0;
+}
+
+const std::uint8_t* Font::row(unsigned char c, int r) const {
+    return &glyphs[(std::size_t(glyph_for(c)) * height + r) * bytes_per_row];
+}
+
+Font load_psf(const std::string& path) {
+    std::vector<std::uint8_t> d = read_gz(path);
+    Font f;
+    std::size_t count, charsize, offset;
+    bool has_table;
+    bool psf2 = d.size() >= 32 && le32(d.data()) == 0x864ab572;
+    if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+        count = (d[2] & 1) ? 512 : 256;
+        has_table = d[2] & 6;
+        charsize = d[3];
+        f.height = d[3];
+        f.width = 8;
+        offset = 4;
+    } else if (psf2) {
+        offset = le32(&d[8]);
+        has_table = le32(&d[12]) & 1;
+        count = le32(&d[16]);
+        charsize = le32(&d[20]);
+        f.height = int(le32(&d[24]));
+        f.width = int(le32(&d[28]));
+    } else {
+        throw std::runtime_error("not a PSF font: " + path);
+    }
+    f.bytes_per_row = (f.width + 7) / 8;
+    if (f.height <= 0 || charsize != std::size_t(f.height * f.bytes_per_row) ||
+        offset + count * charsize > d.size())
+        throw std::runtime_error("damaged PSF font: " + path);
+    f.glyphs.assign(d.begin() + offset, d.begin() + offset + count * charsize);
+
+    if (has_table) {
+        const std::uint8_t* p = d.data() + offset + count * charsize;
+        const std::uint8_t* end = d.data() + d.size();
+        for (std::size_t g = 0; g < count && p < end; ++g) {
+            if (!psf2) {
+                // PSF1: 16-bit entries, 0xFFFE starts a sequence, 0xFFFF ends the glyph.
+                bool in_seq = false;
+                while (p + 1 < end) {
+                    std::uint32_t u = p[0] | (p[1] << 8);
+                    p += 2;
+                    if (u == 0xFFFF) break;
+                    if (u == 0xFFFE) in_seq = true;
+                    else if (!in_seq) f.map.emplace(u, int(g));
+                }
+            } else {
+                bool in_seq = false;
+                while (p < end && *p != 0xFF) {
+                    if (*p == 0xFE) {
+                        in_seq = true;
+                        ++p;
+                        continue;
+                    }
+                    std::uint32_t u = utf8(p, end);
+                    if (!in_seq) f.map.emplace(u, int(g));
+                }
+                ++p;
+            }
+        }
+    } else {
+        for (std::size_t g = 0; g < count; ++g) f.map.emplace(std::uint32_t(g), int(g));
+    }
+    return f;
+}
+
+const Font& console_font(int height) {
+    static std::map<int, std::unique_ptr<Font>> cache;
+    auto it = cache.find(height);
+    if (it != cache.end()) return *it->second;
+    std::string path = std::string(font_dir) + "Lat15-VGA" + std::to_string(height) + ".psf.gz";
+    try {
+        auto f = std::make_unique<Font>(load_psf(path));
+        return *cache.emplace(height, std::move(f)).first->second;
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("console font " + path +
+                                 " is missing: install the Debian package console-setup-linux");
+    }
+}
+
+}  // namespace kv

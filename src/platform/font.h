@@ -1,0 +1,30 @@
+// Console fonts: the PSF bitmap fonts of Debian's console-setup-linux, loaded once per size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kv {
+
+struct Font {
+    int width = 8;
+    int height = 0;
+    int bytes_per_row = 1;
+    std::vector<std::uint8_t> glyphs;            // glyph after glyph, row after row
+    std::unordered_map<std::uint32_t, int> map;  // Unicode code point to glyph
+
+    // Row r of the glyph for a Latin-1 character (bit 7 of the first byte is the leftmost pixel).
+    const std::uint8_t* row(unsigned char c, int r) const;
+    int glyph_for(unsigned char c) const;
+};
+
+// The font with cells of that height (8, 14 or 16). Throws std::runtime_error naming the package
+// when the font file is missing.
+const Font& console_font(int height);
+
+// Reads a PSF1 or PSF2 font, gzip'd or not.
+Font load_psf(const std::string& path);
+
+}  // namespace kv

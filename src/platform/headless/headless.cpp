@@ -1,0 +1,65 @@
+// The headless backend.
+#include "platform/headless/headless.h"
+
+#include <cmath>
+
+#include "platform/keys.h"
+#include "platform/print_screen.h"
+#include "platform/transcript.h"
+
+namespace kv {
+
+double HeadlessClock::seconds_since_midnight() { return std::fmod(now_, 86400.0); }
+
+void HeadlessClock::sleep(double seconds) {
+    if (seconds > 0) now_ += seconds;
+}
+
+void write_snapshot(const Screen& screen, Transcript* transcript, const std::string& name) {
+    screen.write_png(name + ".png");
+    screen.write_text(name + ".txt");
+    if (transcript) transcript->line("snap " + name);
+}
+
+HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen,
+                                   Transcript* transcript)
+    : queue_(std::move(items),
+             [this](const ScriptItem& it) {
+                 if (it.kind == ScriptItem::Kind::snap) write_snapshot(screen_, transcript_, it.name);
+                 else print_screen(screen_);
+             }),
+      screen_(screen),
+      transcript_(transcript) {}
+
+std::string HeadlessKeyboard::hand_out(std::string key) {
+    if (transcript_) transcript_->line("key " + key::name(key));
+    return key;
+}
+
+std::string HeadlessKeyboard::wait_key() {
+    std::string k;
+    if (!queue_.next(k)) throw ScriptEnded();
+    return hand_out(std::move(k));
+}
+
+std::string HeadlessKeyboard::wait_key_for(double) {
+    std::string k;
+    if (!queue_.next(k)) return "";
+    return hand_out(std::move(k));
+}
+
+std::string HeadlessKeyboard::poll() {
+    std::string k;
+    if (!queue_.next_ahead(k)) return "";
+    return hand_out(std::move(k));
+}
+
+void HeadlessSound::beep() {
+    if (transcript_) transcript_->line("beep");
+}
+
+void HeadlessSound::play(std::string_view mml) {
+    if (transcript_) transcript_->line("play " + std::string(mml));
+}
+
+}  // namespace kv

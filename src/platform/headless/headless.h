@@ -1,0 +1,51 @@
+// The headless backend: the screen in memory, keys from a key script, a virtual clock, and the
+// transcript of what happened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+class HeadlessClock : public Clock {
+public:
+    double seconds_since_midnight() override;
+    void sleep(double seconds) override;
+    void pause(double) override {}
+
+private:
+    double now_ = 10 * 3600.0;  // a run starts at ten in the morning, every time
+};
+
+class HeadlessKeyboard : public Keyboard {
+public:
+    HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen, Transcript* transcript);
+    std::string wait_key() override;
+    std::string wait_key_for(double seconds) override;
+    std::string poll() override;
+    std::string poll_idle() override { return wait_key(); }
+
+private:
+    std::string hand_out(std::string key);
+    ScriptQueue queue_;
+    Screen& screen_;
+    Transcript* transcript_;
+};
+
+class HeadlessSound : public Sound {
+public:
+    explicit HeadlessSound(Transcript* transcript) : transcript_(transcript) {}
+    void beep() override;
+    void play(std::string_view mml) override;
+
+private:
+    Transcript* transcript_;
+};
+
+// Writes NAME.png and NAME.txt of the screen and records "snap NAME".
+void write_snapshot(const Screen& screen, Transcript* transcript, const std::string& name);
+
+}  // namespace kv

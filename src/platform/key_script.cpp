@@ -1,0 +1,107 @@
+// Key script parsing and the queue of scripted keys.
+#include "platform/key_script.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "platform/key_names.h"
+
+namespace kv {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::toupper((unsigned char)c));
+    return out;
+}
+
+}  // namespace
+
+std::vector<ScriptItem> parse_key_script(std::string_view text) {
+    std::vector<ScriptItem> items;
+    bool ahead = false;
+    auto add_key = [&](std::string k) {
+        ScriptItem it;
+        it.key = std::move(k);
+        it.ahead = ahead;
+        ahead = false;
+        items.push_back(std::move(it));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r') continue;
+        if (c != '<') {
+            add_key(std::string(1, c));
+            continue;
+        }
+        std::size_t close = text.find('>', i + 1);
+        if (close == std::string_view::npos)
+            throw std::invalid_argument("key script: '<' without '>' at offset " +
+                                        std::to_string(i));
+        std::string_view body = text.substr(i + 1, close - i - 1);
+        std::string tok = upper(body);
+        i = close;
+        if (tok == "AHEAD") {
+            ahead = true;
+            continue;
+        }
+        if (tok == "PRTSC") {
+            ScriptItem it;
+            it.kind = ScriptItem::Kind::prtsc;
+            items.push_back(std::move(it));
+            continue;
+        }
+        if (tok.rfind("SNAP ", 0) == 0) {
+            std::string_view name = body.substr(5);
+            while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+            while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+            if (name.empty()) throw std::invalid_argument("key script: <SNAP> needs a name");
+            ScriptItem it;
+            it.kind = ScriptItem::Kind::snap;
+            it.name = std::string(name);
+            items.push_back(std::move(it));
+            continue;
+        }
+        bool found = false;
+        for (const key::KeyToken& t : key::key_tokens) {
+            if (tok == t.token) {
+                add_key(t.extended ? std::string(1, '\0') + char(t.code) : std::string(1, char(t.code)));
+                found = true;
+                break;
+            }
+        }
+        if (!found) throw std::invalid_argument("key script: unknown token <" + std::string(body) + ">");
+    }
+    if (ahead) throw std::invalid_argument("key script: <AHEAD> at the end, before no key");
+    return items;
+}
+
+void ScriptQueue::run_markers() {
+    while (!items_.empty() && items_.front().kind != ScriptItem::Kind::key) {
+        ScriptItem it = std::move(items_.front());
+        items_.pop_front();
+        on_marker_(it);
+    }
+}
+
+bool ScriptQueue::next(std::string& key) {
+    run_markers();
+    if (items_.empty()) return false;
+    key = items_.front().key;
+    items_.pop_front();
+    return true;
+}
+
+bool ScriptQueue::next_ahead(std::string& key) {
+    // Marks stand between keys; a poll only looks past them for a key typed ahead.
+    std::size_t i = 0;
+    while (i < items_.size() && items_[i].kind != ScriptItem::Kind::key) ++i;
+    if (i == items_.size() || !items_[i].ahead) return false;
+    run_markers();
+    key = items_.front().key;
+    items_.pop_front();
+    return true;
+}
+
+}  // namespace kv

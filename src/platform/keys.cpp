@@ -1,0 +1,23 @@
+// Key names, shared by the key script and the transcript.
+#include "platform/keys.h"
+
+#include "platform/key_names.h"
+
+namespace kv::key {
+
+std::string name(const std::string& k) {
+    if (k.empty()) return "";
+    if (is_extended(k)) {
+        int scan = (unsigned char)k[1];
+        for (const KeyToken& t : key_tokens)
+            if (t.extended && t.code == scan) return std::string("<") + t.token + ">";
+        return "<X" + std::to_string(scan) + ">";
+    }
+    unsigned char c = k[0];
+    for (const KeyToken& t : key_tokens)
+        if (!t.extended && t.code == c) return std::string("<") + t.token + ">";
+    if (c < 32 || c == 127) return "<#" + std::to_string(c) + ">";
+    return k.substr(0, 1);
+}
+
+}  // namespace kv::key

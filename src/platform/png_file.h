@@ -1,0 +1,27 @@
+// PNG files through libpng: the screen snapshots, and reading them back for checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// Writes 8-bit RGB pixels, row by row; throws std::runtime_error on failure.
+void write_png_rgb(const std::string& path, int width, int height,
+                   const std::vector<std::uint8_t>& rgb);
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::uint32_t at(int x, int y) const {
+        const std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
+        return (std::uint32_t(p[0]) << 16) | (p[1] << 8) | p[2];
+    }
+};
+
+// Reads any PNG as 8-bit RGB; throws std::runtime_error on failure.
+RgbImage read_png_rgb(const std::string& path);
+
+}  // namespace kv

@@ -1,0 +1,315 @@
+// The emulated screen: framebuffer drawing, the world window, text cells and snapshots.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/png_file.h"
+#include "platform/transcript.h"
+
+namespace kv {
+
+namespace {
+
+// The EGA's power-on palette, used until the program loads its own.
+constexpr int ega_default[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+int clamp_coord(double v) { return int(std::clamp(std::floor(v + 0.5), -1e6, 1e6)); }
+
+// Liang-Barsky clip of a segment to [lo, hi] on both axes; false when nothing is left.
+bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
+          double yhi) {
+    double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xlo, xhi - x1, y1 - ylo, yhi - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    double ox = x1, oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
+void append_utf8(std::string& out, unsigned char c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::uint32_t Screen::ega_rgb(int ega) {
+    auto channel = [&](int primary, int secondary) {
+        return std::uint32_t(((ega >> primary) & 1) * 0xAA + ((ega >> secondary) & 1) * 0x55);
+    };
+    return (channel(2, 5) << 16) | (channel(1, 4) << 8) | channel(0, 3);
+}
+
+void Screen::open(int width, int height, int text_cols, int colours) {
+    int cell_h = height <= 200 ? 8 : height >= 480 ? 16 : 14;
+    font_ = &console_font(cell_h);
+    width_ = width;
+    height_ = height;
+    cols_ = text_cols;
+    cell_w_ = width / text_cols;
+    rows_ = std::max(25, height / cell_h);
+    colours_ = colours;
+    pixels_.assign(std::size_t(width) * height, 0);
+    text_.assign(std::size_t(rows_) * cols_, ' ');
+    palette_.fill(0);
+    if (colours == 16) {
+        for (int i = 0; i < 16; ++i) palette_[i] = ega_rgb(ega_default[i]);
+    } else if (colours == 4) {
+        palette_[1] = 0x55FFFF;
+        palette_[2] = 0xFF55FF;
+        palette_[3] = 0xFFFFFF;
+    } else {
+        palette_[1] = 0xFFFFFF;
+    }
+    wx1_ = 0;
+    wy1_ = height - 1;
+    wx2_ = width - 1;
+    wy2_ = 0;
+    row_ = col_ = 1;
+    text_colour_ = foreground();
+    ++generation_;
+    if (transcript_) transcript_->line("screen " + std::to_string(width) + " " + std::to_string(height));
+}
+
+void Screen::cls() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::fill(text_.begin(), text_.end(), ' ');
+    row_ = col_ = 1;
+    ++generation_;
+    if (transcript_) transcript_->line("cls");
+}
+
+void Screen::set_window(double x1, double y1, double x2, double y2) {
+    wx1_ = x1;
+    wy1_ = y1;
+    wx2_ = x2;
+    wy2_ = y2;
+}
+
+int Screen::to_px(double x) const {
+    return clamp_coord((x - wx1_) / (wx2_ - wx1_) * (width_ - 1));
+}
+
+int Screen::to_py(double y) const {
+    return clamp_coord((wy2_ - y) / (wy2_ - wy1_) * (height_ - 1));
+}
+
+int Screen::fit_colour(int c) const {
+    if (colours_ == 16) return c & 15;
+    if (colours_ == 4) return c & 3;
+    return c ? 1 : 0;
+}
+
+void Screen::line(double x1, double y1, double x2, double y2, int colour) {
+    double px1 = (x1 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
+    double py1 = (wy2_ - y1) / (wy2_ - wy1_) * (height_ - 1);
+    double px2 = (x2 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
+    double py2 = (wy2_ - y2) / (wy2_ - wy1_) * (height_ - 1);
+    if (!std::isfinite(px1 + py1 + px2 + py2)) return;
+    // Clip a little outside the screen, so that the rounding of the end points stays exact.
+    if (!clip(px1, py1, px2, py2, -2, -2, width_ + 1, height_ + 1)) return;
+    line_px(clamp_coord(px1), clamp_coord(py1), clamp_coord(px2), clamp_coord(py2), colour);
+}
+
+void Screen::pset(double x, double y, int colour) { pset_px(to_px(x), to_py(y), colour); }
+
+void Screen::put_image(double x, double y, const Image& img, PutMode mode) {
+    put_image_px(to_px(x), to_py(y), img, mode);
+}
+
+void Screen::pset_px(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[std::size_t(y) * width_ + x] = std::uint8_t(fit_colour(colour));
+    ++generation_;
+}
+
+int Screen::point_px(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[std::size_t(y) * width_ + x];
+}
+
+void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        pset_px(x1, y1, colour);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void Screen::ellipse_px(int cx, int cy, int rx, int ry, int colour) {
+    // Sampled along both axes, so that neither the flat nor the steep parts leave gaps.
+    for (int dx = -rx; dx <= rx; ++dx) {
+        double f = rx ? 1.0 - double(dx * dx) / (rx * rx) : 1.0;
+        int dy = int(std::lround(ry * std::sqrt(std::max(0.0, f))));
+        pset_px(cx + dx, cy + dy, colour);
+        pset_px(cx + dx, cy - dy, colour);
+    }
+    for (int dy = -ry; dy <= ry; ++dy) {
+        double f = ry ? 1.0 - double(dy * dy) / (ry * ry) : 1.0;
+        int dx = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
+        pset_px(cx + dx, cy + dy, colour);
+        pset_px(cx - dx, cy + dy, colour);
+    }
+}
+
+Image Screen::get_image_px(int x1, int y1, int x2, int y2) const {
+    Image img;
+    img.w = std::abs(x2 - x1) + 1;
+    img.h = std::abs(y2 - y1) + 1;
+    int left = std::min(x1, x2), top = std::min(y1, y2);
+    img.px.resize(std::size_t(img.w) * img.h);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            img.px[std::size_t(y) * img.w + x] = std::uint8_t(point_px(left + x, top + y));
+    return img;
+}
+
+void Screen::put_image_px(int x, int y, const Image& img, PutMode mode) {
+    for (int j = 0; j < img.h; ++j) {
+        int py = y + j;
+        if (py < 0 || py >= height_) continue;
+        for (int i = 0; i < img.w; ++i) {
+            int px = x + i;
+            if (px < 0 || px >= width_) continue;
+            std::uint8_t& dst = pixels_[std::size_t(py) * width_ + px];
+            std::uint8_t v = img.px[std::size_t(j) * img.w + i];
+            dst = mode == PutMode::overwrite ? v : std::uint8_t(fit_colour(dst ^ v));
+        }
+    }
+    ++generation_;
+}
+
+void Screen::set_palette(int reg, int ega) {
+    palette_[reg & 15] = ega_rgb(ega & 63);
+    ++generation_;
+}
+
+void Screen::locate(int row, int col) {
+    row_ = std::clamp(row, 1, rows_);
+    col_ = std::clamp(col, 1, cols_);
+}
+
+void Screen::print(std::string_view text) {
+    if (text.empty()) return;
+    if (transcript_)
+        transcript_->line("text " + std::to_string(row_) + " " + std::to_string(col_) + " " +
+                          std::string(text));
+    put_text(text);
+}
+
+void Screen::echo(std::string_view text) { put_text(text); }
+
+void Screen::record(int row, int col, std::string_view text) {
+    if (transcript_ && !text.empty())
+        transcript_->line("text " + std::to_string(row) + " " + std::to_string(col) + " " +
+                          std::string(text));
+}
+
+void Screen::caret(int row, int col) {
+    if (!font_ || row < 1 || row > rows_ || col < 1 || col > cols_) return;
+    int x0 = (col - 1) * cell_w_, y0 = row * font_->height - 2;
+    int fg = fit_colour(text_colour_);
+    for (int y = y0; y < y0 + 2; ++y)
+        for (int x = x0; x < x0 + cell_w_; ++x)
+            if (x < width_ && y >= 0 && y < height_) {
+                std::uint8_t& p = pixels_[std::size_t(y) * width_ + x];
+                p = std::uint8_t(fit_colour(p ^ fg));
+            }
+    ++generation_;
+}
+
+void Screen::newline() {
+    row_ = std::min(row_ + 1, rows_);
+    col_ = 1;
+}
+
+void Screen::put_text(std::string_view text) {
+    for (unsigned char c : text) {
+        if (col_ > cols_) {
+            if (row_ >= rows_) return;
+            ++row_;
+            col_ = 1;
+        }
+        draw_cell(row_, col_, c);
+        ++col_;
+    }
+}
+
+void Screen::draw_cell(int row, int col, unsigned char c) {
+    if (!font_) return;
+    text_[std::size_t(row - 1) * cols_ + (col - 1)] = c;
+    int x0 = (col - 1) * cell_w_, y0 = (row - 1) * font_->height;
+    int fg = fit_colour(text_colour_);
+    for (int r = 0; r < font_->height; ++r) {
+        int y = y0 + r;
+        if (y >= height_) break;
+        const std::uint8_t* bits = font_->row(c, r);
+        for (int i = 0; i < cell_w_; ++i) {
+            int x = x0 + i;
+            if (x >= width_) break;
+            bool on = i < font_->width && (bits[i / 8] & (0x80 >> (i % 8)));
+            pixels_[std::size_t(y) * width_ + x] = std::uint8_t(on ? fg : 0);
+        }
+    }
+    ++generation_;
+}
+
+std::string Screen::text_row(int row) const {
+    std::string out;
+    if (row < 1 || row > rows_) return out;
+    int end = cols_;
+    const unsigned char* r = &text_[std::size_t(row - 1) * cols_];
+    while (end > 0 && r[end - 1] == ' ') --end;
+    for (int i = 0; i < end; ++i) append_utf8(out, r[i]);
+    return out;
+}
+
+void Screen::write_png(const std::string& path) const {
+    std::vector<std::uint8_t> rgb(pixels_.size() * 3);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        std::uint32_t c = palette_[pixels_[i] & 15];
+        rgb[3 * i] = std::uint8_t(c >> 16);
+        rgb[3 * i + 1] = std::uint8_t(c >> 8);
+        rgb[3 * i + 2] = std::uint8_t(c);
+    }
+    write_png_rgb(path, width_, height_, rgb);
+}
+
+void Screen::write_text(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    for (int r = 1; r <= rows_; ++r) out << text_row(r) << '\n';
+}
+
+}  // namespace kv

@@ -1,0 +1,10 @@
+// The Options menu: lines or dots, the symbol, and the saved configuration.
+#pragma once
+
+#include "app/program.h"
+
+namespace kv {
+
+void options_menu(Program& p);
+
+}  // namespace kv

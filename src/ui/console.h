@@ -1,0 +1,87 @@
+// The dialogue toolkit: the prompt row (row 1) and the status row (row 25) over the graphics,
+// questions with defaults, messages, centred text, the one-line viewer and the menu bar.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kv {
+
+// Upper case as the program knows it: ASCII letters only.
+std::string upper(std::string_view s);
+
+// The answer of a typed line: its first item. Leading blanks, TABs and line feeds are skipped; a
+// double quote opens a text that runs to the next one; otherwise the item ends at a comma.
+std::string first_item(std::string_view line);
+
+// The text itself, or "" when it holds a character with a code below 31.
+std::string printable(std::string_view text);
+
+class Console {
+public:
+    explicit Console(Platform& platform) : platform_(platform) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    Platform& platform() { return platform_; }
+    Screen& screen() { return platform_.screen; }
+
+    // Printing at the text cursor.
+    void locate(int row, int col) { screen().locate(row, col); }
+    void print(std::string_view text) { screen().print(text); }
+    void newline() { screen().newline(); }
+    void print_line(std::string_view text) {
+        print(text);
+        newline();
+    }
+    void beep() { platform_.sound.beep(); }
+
+    // Row clearing; each leaves the cursor at the start of the cleared stretch.
+    void clear_prompt_row();    // row 1, columns 1-79
+    void clear_prompt_right();  // row 1, columns 34-79
+    void clear_status_row();    // row 25, columns 1-78
+    void clear_status_left();   // row 25, columns 1-43
+    void clear_status_right();  // row 25, columns 44-79
+
+    // Keys.
+    std::string wait_key() { return platform_.keyboard.wait_key(); }
+    std::string poll_key() { return platform_.keyboard.poll(); }
+    void wait_seconds(double seconds) { platform_.clock.sleep(seconds); }
+
+    // Line input at the cursor: the prompt, "? ", the edited line; the cursor then moves to the
+    // next row. input() answers with the first item, input_line() with the whole line.
+    std::string input(std::string_view prompt);
+    std::string input_line(std::string_view prompt);
+    double input_number(std::string_view prompt);  // the numeric value of the first item
+
+    // The questions; all but ask_at_cursor clear the prompt row first.
+    std::string ask_text(std::string_view prompt);     // upper-cased
+    std::string ask_yes_no(std::string_view prompt);   // first character, upper-cased, or ""
+    std::string ask_at_cursor();                       // asked again until something is typed
+    int ask_integer(std::string_view prompt, int def);
+    float ask_number(std::string_view prompt, float def);
+    std::string ask_string(std::string_view prompt, std::string_view def);  // case kept
+    void show_message(std::string_view message);  // appends " (<CR> to cont.)", waits for a key
+
+    // Text placement. centre_text centres on 80 columns for the Hercules card (code 2), else 40.
+    void centre_text(double row, std::string_view text, int cardtype);
+    void centre_line(int row, std::string_view text);
+
+    // The one-line viewer of a table of up to 200 lines (line i at index i - 1).
+    void view_lines(const std::vector<std::string>& lines);
+
+    // The menu bar on row 1: the items up to the first empty one; returns the chosen item's
+    // text, or "ESC".
+    std::string menu_bar(const std::vector<std::string>& items);
+
+private:
+    std::string edit_line();
+    void clear_span(int row, int col, int count);
+
+    Platform& platform_;
+};
+
+}  // namespace kv
