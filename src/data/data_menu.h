@@ -14,4 +14,8 @@ void read_named_file(Program& p);
 // The reader at its name prompt, where error recovery goes on after a missing file.
 void read_from_name_prompt(Program& p);
 
+// The reader for a pass over all sets: reads set curset (curname = its name) again from its file,
+// or computes it again for a theory set, with the options recorded for it and no questions.
+void reread_current_set(Program& p);
+
 }  // namespace kv

@@ -1,0 +1,31 @@
+// The store's operations: committing a read set, its extents, the frame fractions of the current
+// set, the capacity and residency rules, and the trace.
+#pragma once
+
+#include "app/program.h"
+
+namespace kv {
+
+// Copies the work arrays into the store at setstart(curset), as log10 values on logarithmic
+// axes (dropping the points that have none, with a message).
+void commit_set(Program& p);
+
+// The extremes of the current set in the store into setxmin ... setymax.
+void set_extents(Program& p);
+
+// The current set into xwork, ywork as frame fractions of the drawn axes.
+void normalise_current(Program& p);
+
+// The capacity rule after a file was read; false when the file was refused and the read undone.
+bool admit_file(Program& p);
+
+// The reading rules before a file name is asked; false when reading is refused.
+bool check_can_read(Program& p);
+
+// The residency rule before every full redraw (only while not every set is resident).
+void check_replot(Program& p);
+
+// Appends store.tracetext as the next comment line of the current set.
+void AppendTrace(Program& p);
+
+}  // namespace kv

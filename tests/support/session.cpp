@@ -1,0 +1,147 @@
+// Session runs: a fresh folder, the files, the key script, the binary with a time-out.
+#include "support/session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace kvtest {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+
+void write_file(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+std::string source_dir() { return KV_SOURCE_DIR; }
+
+bool SessionResult::has_file(const std::string& name) const { return fs::exists(dir + "/" + name); }
+
+std::string SessionResult::file(const std::string& name) const { return read_file(dir + "/" + name); }
+
+std::vector<std::string> SessionResult::screen(const std::string& snap) const {
+    return lines_of(file(snap + ".txt"));
+}
+
+std::string SessionResult::row(int n, const std::string& snap) const {
+    std::vector<std::string> rows = screen(snap);
+    return n >= 1 && n <= int(rows.size()) ? rows[std::size_t(n - 1)] : "";
+}
+
+kv::RgbImage SessionResult::png(const std::string& snap) const {
+    return kv::read_png_rgb(dir + "/" + snap + ".png");
+}
+
+bool SessionResult::transcript_has(const std::string& line) const {
+    for (const std::string& l : transcript)
+        if (l == line) return true;
+    return false;
+}
+
+std::vector<std::string> SessionResult::transcript_from(const std::string& prefix) const {
+    for (std::size_t i = 0; i < transcript.size(); ++i)
+        if (transcript[i].rfind(prefix, 0) == 0)
+            return std::vector<std::string>(transcript.begin() + long(i), transcript.end());
+    return {};
+}
+
+SessionResult Session::run() const {
+    SessionResult r;
+    fs::path dir = fs::path(KV_BINARY_DIR) / "session-runs" / (name.empty() ? "unnamed" : name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    r.dir = dir.string();
+    for (const auto& [file, text] : files) write_file(r.dir + "/" + file, text);
+    write_file(r.dir + "/keys.kv", keys);
+
+    std::vector<std::string> argv_s = {KV_BINARY,      "--headless",  "--keys",
+                                       "keys.kv",      "--transcript", "transcript.txt",
+                                       "--screenshot", "end.png",     "--screen-text",
+                                       "end.txt"};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0) _exit(126);
+        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    int status = 0;
+    for (;;) {
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (status == -1) r.exit_status = -1;
+    else if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+    else r.exit_status = 128 + WTERMSIG(status);
+    r.out = r.file("stdout.txt");
+    r.err = r.file("stderr.txt");
+    r.transcript = lines_of(r.file("transcript.txt"));
+    return r;
+}
+
+std::string check_golden(const std::string& actual, const std::string& golden_path) {
+    if (!fs::exists(golden_path)) {
+        write_file(golden_path, actual);
+        return "reference " + golden_path + " was missing and has been written: look at it once";
+    }
+    if (read_file(golden_path) == actual) {
+        fs::remove(golden_path + "-ACTUAL");
+        return "";
+    }
+    write_file(golden_path + "-ACTUAL", actual);
+    return "differs from " + golden_path + " (see " + golden_path + "-ACTUAL)";
+}
+
+}  // namespace kvtest
