@@ -1,0 +1,121 @@
+// Typed names find their files without regard to case; the existence test and its wildcards;
+// the reader's line ends; the writer never leaves a half-written file.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+
+namespace kv {
+namespace {
+
+struct Folder : testing::Test {
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kv-files-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Sub");
+        put("data.dat", "1 2\r\n");
+        put("Sub/Mixed.Txt", "x");
+        put(".hidden", "h");
+        fs::create_directories(dir / "folder.dat");
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    fs::path dir, old;
+};
+
+TEST_F(Folder, TypedNamesFindTheirFiles) {
+    EXPECT_EQ(resolve_name("DATA.DAT"), "data.dat");
+    EXPECT_EQ(resolve_name("SUB/MIXED.TXT"), "Sub/Mixed.Txt");
+    EXPECT_EQ(resolve_name("NEW.DAT"), "NEW.DAT");
+    EXPECT_EQ(resolve_name("SUB/NEW.DAT"), "Sub/NEW.DAT");
+    EXPECT_EQ(resolve_name((dir / "DATA.DAT").string()), (dir / "data.dat").string());
+}
+
+TEST_F(Folder, ExistenceAndWildcards) {
+    EXPECT_TRUE(file_exists("DATA.DAT"));
+    EXPECT_TRUE(file_exists("data.dat"));
+    EXPECT_TRUE(file_exists("*.DAT"));
+    EXPECT_TRUE(file_exists("D?TA.*"));
+    EXPECT_TRUE(file_exists("SUB/*.TXT"));
+    EXPECT_FALSE(file_exists("FOLDER.DAT"));  // a folder is no file
+    EXPECT_FALSE(file_exists("FOLDER.*"));
+    EXPECT_FALSE(file_exists(".HIDDEN"));
+    EXPECT_FALSE(file_exists("*HIDDEN"));
+    EXPECT_FALSE(file_exists("NONE.DAT"));
+    EXPECT_FALSE(file_exists(""));
+}
+
+TEST_F(Folder, ReaderLineEnds) {
+    put("ends.txt", std::string("a\r\nb\nc\rd\r\n\r\ne\x1aignored"));
+    TextReader in("ENDS.TXT");
+    std::vector<std::string> lines;
+    while (!in.eof()) lines.push_back(in.read_line());
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+    EXPECT_THROW(in.read_line(), Error);
+}
+
+TEST_F(Folder, ReaderErrors) {
+    try {
+        TextReader in("MISSING.DAT");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), errcode::not_found);
+    }
+    try {
+        TextReader in("FOLDER.DAT");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), errcode::access);
+    }
+}
+
+TEST_F(Folder, WriterReplacesOnlyOnCommit) {
+    {
+        TextWriter w("data.dat");
+        w.line("new");
+        // Not committed: the old file stays and no temporary is left behind.
+    }
+    std::ifstream in(dir / "data.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "1 2\r\n");
+    {
+        TextWriter w("DATA.DAT");
+        w.line("new");
+        w.commit();
+    }
+    std::ifstream in2(dir / "data.dat", std::ios::binary);
+    std::string text2((std::istreambuf_iterator<char>(in2)), {});
+    EXPECT_EQ(text2, "new\r\n");
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().rfind(".kv-", 0), 0u) << e.path();
+}
+
+TEST_F(Folder, WriterRefusesAFolder) {
+    TextWriter w("folder.dat");
+    w.line("x");
+    try {
+        w.commit();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), errcode::access);
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.dat"));
+}
+
+}  // namespace
+}  // namespace kv

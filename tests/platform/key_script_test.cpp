@@ -1,0 +1,67 @@
+// Key scripts: tokens, typed-ahead keys, snapshot marks, and errors before the program starts.
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+
+namespace kv {
+namespace {
+
+std::vector<std::string> keys_of(const std::string& script) {
+    std::vector<std::string> out;
+    for (const ScriptItem& it : parse_key_script(script))
+        out.push_back(it.kind == ScriptItem::Kind::key ? key::name(it.key)
+                      : it.kind == ScriptItem::Kind::snap ? "snap:" + it.name
+                                                           : "prtsc");
+    return out;
+}
+
+TEST(KeyScript, CharactersAndTokens) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(keys_of("ab\r\nc"), (V{"a", "b", "c"}));
+    EXPECT_EQ(keys_of("<cr><Esc><TAB><bs><SP><LT>"), (V{"<CR>", "<ESC>", "<TAB>", "<BS>", "<SP>", "<LT>"}));
+    EXPECT_EQ(keys_of("<UP><down><LEFT><RIGHT><HOME><END><PGUP><PGDN><INS><DEL>"),
+              (V{"<UP>", "<DOWN>", "<LEFT>", "<RIGHT>", "<HOME>", "<END>", "<PGUP>", "<PGDN>",
+                 "<INS>", "<DEL>"}));
+    EXPECT_EQ(keys_of("<F1><f10>"), (V{"<F1>", "<F10>"}));
+    EXPECT_EQ(keys_of("<SNAP before>x<PRTSC>"), (V{"snap:before", "x", "prtsc"}));
+    // A blank is a key of its own.
+    EXPECT_EQ(keys_of("a b"), (V{"a", "<SP>", "b"}));
+}
+
+TEST(KeyScript, ExtendedKeysCarryTheirScanCodes) {
+    auto items = parse_key_script("<UP><F1><DEL>");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].key, key::extended(72));
+    EXPECT_EQ(items[1].key, key::extended(59));
+    EXPECT_EQ(items[2].key, key::extended(83));
+}
+
+TEST(KeyScript, Errors) {
+    for (const char* bad : {"<NOPE>", "abc<CR", "<AHEAD>", "<SNAP >", "x<f11>"})
+        EXPECT_THROW(parse_key_script(bad), std::invalid_argument) << bad;
+}
+
+TEST(ScriptQueue, AheadKeysAndMarks) {
+    std::vector<std::string> marks;
+    ScriptQueue q(parse_key_script("a<SNAP s><AHEAD>b c"),
+                  [&](const ScriptItem& it) { marks.push_back(it.name); });
+    std::string k;
+    EXPECT_FALSE(q.next_ahead(k));  // "a" was not typed ahead: a poll does not see it
+    ASSERT_TRUE(q.next(k));
+    EXPECT_EQ(k, "a");
+    EXPECT_TRUE(marks.empty());
+    ASSERT_TRUE(q.next_ahead(k));  // "b" lies in the buffer once "a" was read
+    EXPECT_EQ(k, "b");
+    EXPECT_EQ(marks, std::vector<std::string>{"s"});
+    EXPECT_FALSE(q.next_ahead(k));
+    ASSERT_TRUE(q.next(k));
+    EXPECT_EQ(k, " ");
+    ASSERT_TRUE(q.next(k));
+    EXPECT_EQ(k, "c");
+    EXPECT_FALSE(q.next(k));
+}
+
+}  // namespace
+}  // namespace kv

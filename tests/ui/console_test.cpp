@@ -1,0 +1,187 @@
+// The dialogue toolkit: questions with their defaults, the reading rule for answers, messages,
+// the menu bar and the viewer, driven by key scripts on the in-process program.
+#include "ui/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/program_fixture.h"
+
+namespace kv {
+namespace {
+
+using kvtest::TestProgram;
+
+// A program on its working screen, answering with the given keys.
+struct Dialogue {
+    explicit Dialogue(const std::string& keys) : t(keys) { t.initialise(); }
+    Console& ui() { return t.p().ui; }
+    std::string row(int r) { return t.screen.text_row(r); }
+    TestProgram t;
+};
+
+TEST(Answer, FirstItem) {
+    struct Case {
+        const char* typed;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"Voltage, V", "Voltage"},
+        {"\"Voltage, V\"", "Voltage, V"},
+        {"  data.dat", "data.dat"},
+        {"\t\nx", "x"},
+        {"end  ", "end  "},
+        {"\"open", "open"},
+        {"", ""},
+        {",", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(first_item(c.typed), c.item) << c.typed;
+}
+
+TEST(Answer, Printable) {
+    EXPECT_EQ(printable("Field H (Oe) 12"), "Field H (Oe) 12");
+    EXPECT_EQ(printable("a\tb"), "");
+    EXPECT_EQ(printable(std::string("a\x1e")), "");
+    EXPECT_EQ(printable(std::string("a\x1f")), "a\x1f");  // 31 itself is kept
+}
+
+TEST(Questions, IntegerDefaultAndRounding) {
+    Dialogue d("<CR>2.5<CR>3.5<CR>");
+    EXPECT_EQ(d.ui().ask_integer("Number of first point", 1), 1);
+    EXPECT_EQ(d.ui().ask_integer("Number of first point", 1), 2);
+    EXPECT_EQ(d.row(1), "Number of first point < 1 >? 2.5");
+    EXPECT_EQ(d.ui().ask_integer("Number of first point", 1), 4);
+}
+
+TEST(Questions, IntegerOutOfRangeAsksAgain) {
+    Dialogue d("40000<CR>x-7<CR>");
+    EXPECT_EQ(d.ui().ask_integer("N", 3), -7);
+    EXPECT_EQ(d.row(1), "N < 3 >? -7");
+}
+
+TEST(Questions, NumberDefaults) {
+    Dialogue d("<CR><CR>12abc<CR>abc<CR>");
+    EXPECT_EQ(d.ui().ask_number("Multiply incoming X's by ", 0), 0);
+    EXPECT_EQ(d.row(1), "Multiply incoming X's by  <0>?");
+    EXPECT_EQ(d.ui().ask_number("then add", 1), 1);
+    EXPECT_EQ(d.row(1), "then add < 1>?");
+    EXPECT_EQ(d.ui().ask_number("then add", 1), 12);
+    EXPECT_EQ(d.ui().ask_number("then add", 1), 0);
+}
+
+TEST(Questions, StringsAndTexts) {
+    Dialogue d("<CR><CR>data.dat<CR>data.dat<CR>Voltage, V<CR>\"Voltage, V\"<CR>  name<CR>");
+    EXPECT_EQ(d.ui().ask_string("Location for data labels", ""), "");
+    EXPECT_EQ(d.row(1), "Location for data labels?");
+    EXPECT_EQ(d.ui().ask_string("Number of last point", "end"), "end");
+    EXPECT_EQ(d.row(1), "Number of last point <end>?");
+    EXPECT_EQ(d.ui().ask_text("Name of data file(/N if no comments)"), "DATA.DAT");
+    EXPECT_EQ(d.ui().ask_string("Name of output file", ""), "data.dat");
+    EXPECT_EQ(d.ui().ask_string("X-axis label", ""), "Voltage");
+    EXPECT_EQ(d.ui().ask_string("X-axis label", ""), "Voltage, V");
+    EXPECT_EQ(d.ui().ask_string("Name", ""), "name");
+}
+
+TEST(Questions, YesNo) {
+    Dialogue d("no<CR><CR>yes<CR>");
+    EXPECT_EQ(d.ui().ask_yes_no("log x-axis <N>"), "N");
+    EXPECT_EQ(d.ui().ask_yes_no("log x-axis <N>"), "");
+    EXPECT_EQ(d.ui().ask_yes_no("log x-axis <N>"), "Y");
+}
+
+TEST(Questions, AtCursorAsksUntilAnswered) {
+    Dialogue d("<CR><CR>x<CR>");
+    d.ui().clear_prompt_row();
+    d.ui().print("Apply function to X or Y");
+    EXPECT_EQ(d.ui().ask_at_cursor(), "X");
+    EXPECT_EQ(d.row(1), "Apply function to X or Y? x");
+}
+
+// The line editor: insertion at the caret, Backspace, Del, Home, End, arrows, Esc.
+TEST(Questions, LineEditing) {
+    Dialogue d("abd<LEFT>c<END>e<HOME>X<DEL><DEL><BS>z<CR>junk<ESC>ok<CR>");
+    EXPECT_EQ(d.ui().ask_string("T", ""), "zcde");
+    EXPECT_EQ(d.ui().ask_string("T", ""), "ok");
+}
+
+TEST(Messages, AnyKeyContinues) {
+    Dialogue d("x");
+    d.ui().show_message("File not found");
+    EXPECT_EQ(d.row(1), "File not found (<CR> to cont.)");
+}
+
+TEST(Text, CentredLines) {
+    Dialogue d("");
+    d.ui().centre_line(25, "Graph");
+    EXPECT_EQ(d.row(25), std::string(37, ' ') + "Graph");  // column INT(1 + 75 / 2) = 38
+    d.ui().centre_text(3, "abcd", 5);  // 40 columns
+    EXPECT_EQ(d.row(3), std::string(18, ' ') + "abcd");
+    d.ui().centre_text(4.4, "abcd", 2);  // 80 columns on the Hercules card
+    EXPECT_EQ(d.row(4), std::string(38, ' ') + "abcd");
+}
+
+struct MenuCase {
+    const char* keys;
+    const char* result;
+};
+
+TEST(MenuBar, Choices) {
+    const std::vector<std::string> items = {"Exit-kurvanta", "Reset", "Cancel", "-----"};
+    const MenuCase cases[] = {
+        {"z<CR>", "Exit-kurvanta"},      // a letter that begins no item changes nothing
+        {"r", "Reset"},                  // letters choose at once, without regard to case
+        {"C", "Cancel"},
+        {"-", "-----"},                  // the first hyphen item
+        {"<LEFT><CR>", "-----"},         // left from the first goes to the last
+        {"<LEFT><RIGHT><CR>", "Exit-kurvanta"},
+        {"<RIGHT><RIGHT><CR>", "Cancel"},
+        {"<RIGHT><ESC>", "ESC"},
+        {"<UP><CR>", "Exit-kurvanta"},
+    };
+    for (const MenuCase& c : cases) {
+        Dialogue d(c.keys);
+        EXPECT_EQ(d.ui().menu_bar(items), c.result) << c.keys;
+    }
+}
+
+TEST(MenuBar, LayoutAndMarkers) {
+    Dialogue d("<RIGHT><SNAP x>");
+    std::vector<std::string> items = {"Go", "Char-size", "", "Hidden"};
+    EXPECT_THROW(d.ui().menu_bar(items), ScriptEnded);
+    // Items stop at the first empty one; the markers stand in the blanks around the item.
+    EXPECT_EQ(d.row(1), "  Go >Char-size<");
+}
+
+TEST(MenuBar, TypedAheadKeyIsThrownAway) {
+    Dialogue d("r<AHEAD>x");
+    EXPECT_EQ(d.ui().menu_bar({"Reset"}), "Reset");
+    EXPECT_THROW(d.ui().wait_key(), ScriptEnded);
+}
+
+TEST(Viewer, Scrolling) {
+    std::vector<std::string> lines = {"one", "two", "three"};
+    struct Case {
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<DOWN><SNAP v>", "two"},
+        {"<END><SNAP v>", "three"},
+        {"<PGDN><PGUP><SNAP v>", "one"},
+        {"<DOWN><DOWN><DOWN><SNAP v>", ""},  // Down does not stop at the last line
+        {"<END><HOME><SNAP v>", "one"},
+        {"<UP><SNAP v>", "one"},
+    };
+    for (const Case& c : cases) {
+        Dialogue d(c.keys);
+        EXPECT_THROW(d.ui().view_lines(lines), ScriptEnded);
+        EXPECT_EQ(d.row(25), c.shown) << c.keys;
+        EXPECT_EQ(d.row(1), "Scroll by using the keypad (arrow keys, Pg Dn, etc.), exit with 'E'");
+    }
+    Dialogue first_empty("e");
+    first_empty.ui().view_lines({"", "x"});
+    EXPECT_EQ(first_empty.row(25), "");
+}
+
+}  // namespace
+}  // namespace kv
