@@ -14,6 +14,7 @@
 //     screen-has SNAP TEXT       some row of SNAP.txt contains TEXT
 //     transcript TEXT            a transcript line is TEXT, after the line the previous
 //                                "transcript" check matched
+//     transcript-next TEXT       the line right after the one the previous check matched is TEXT
 //     transcript-not TEXT        no transcript line is TEXT
 //     file NAME EXPECTED         the file NAME the run left equals the case's file EXPECTED
 //     file-has NAME TEXT         the file NAME contains TEXT
@@ -92,6 +93,11 @@ void run_case(const fs::path& dir) {
             while (i < r.transcript.size() && r.transcript[i] != want) ++i;
             EXPECT_LT(i, r.transcript.size()) << "not in the transcript after line " << next;
             if (i < r.transcript.size()) next = i + 1;
+        } else if (what == "transcript-next") {
+            std::string want = split(line, 1)[1];
+            ASSERT_LT(next, r.transcript.size());
+            EXPECT_EQ(r.transcript[next], want);
+            ++next;
         } else if (what == "transcript-not") {
             EXPECT_FALSE(r.transcript_has(split(line, 1)[1]));
         } else if (what == "file") {
