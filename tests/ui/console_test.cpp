@@ -145,7 +145,7 @@ TEST(MenuBar, Choices) {
 }
 
 TEST(MenuBar, LayoutAndMarkers) {
-    Dialogue d("<RIGHT><SNAP x>");
+    Dialogue d("<RIGHT>");
     std::vector<std::string> items = {"Go", "Char-size", "", "Hidden"};
     EXPECT_THROW(d.ui().menu_bar(items), ScriptEnded);
     // Items stop at the first empty one; the markers stand in the blanks around the item.
@@ -165,12 +165,12 @@ TEST(Viewer, Scrolling) {
         const char* shown;
     };
     const Case cases[] = {
-        {"<DOWN><SNAP v>", "two"},
-        {"<END><SNAP v>", "three"},
-        {"<PGDN><PGUP><SNAP v>", "one"},
-        {"<DOWN><DOWN><DOWN><SNAP v>", ""},  // Down does not stop at the last line
-        {"<END><HOME><SNAP v>", "one"},
-        {"<UP><SNAP v>", "one"},
+        {"<DOWN>", "two"},
+        {"<END>", "three"},
+        {"<PGDN><PGUP>", "one"},
+        {"<DOWN><DOWN><DOWN>", ""},  // Down does not stop at the last line
+        {"<END><HOME>", "one"},
+        {"<UP>", "one"},
     };
     for (const Case& c : cases) {
         Dialogue d(c.keys);
