@@ -1,12 +1,179 @@
-// Placeholder until the window backend lands.
+// The window backend: the script's keys first, then the real keyboard; a real clock; sound.
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/print_screen.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_sound.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/transcript.h"
 
 namespace kv {
 
-std::unique_ptr<SdlBackend> open_sdl_backend(Screen&, std::vector<ScriptItem>, Transcript*) {
-    throw std::runtime_error("the window is not available in this build; use --headless");
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr double wait_slice = 0.016;  // a waiting loop wakes this often to repaint
+constexpr double idle_rest = 0.005;   // what a poll from an idle loop may rest
+constexpr double poll_pump_interval = 0.016;
+
+double since(Steady::time_point t) {
+    return std::chrono::duration<double>(Steady::now() - t).count();
+}
+
+class SdlKeyboard : public Keyboard {
+public:
+    SdlKeyboard(SdlEvents& events, Screen& screen, std::vector<ScriptItem> script,
+                Transcript* transcript)
+        : events_(events),
+          script_(std::move(script),
+                  [&screen, transcript](const ScriptItem& it) {
+                      if (it.kind == ScriptItem::Kind::snap) write_snapshot(screen, transcript, it.name);
+                      else print_screen(screen);
+                  }),
+          transcript_(transcript) {}
+
+    std::string wait_key() override {
+        for (;;) {
+            std::string k;
+            if (next(k)) return hand_out(k);
+            events_.wait(wait_slice);
+        }
+    }
+
+    std::string wait_key_for(double seconds) override {
+        Steady::time_point start = Steady::now();
+        for (;;) {
+            std::string k;
+            if (next(k)) return hand_out(k);
+            double left = seconds - since(start);
+            if (left <= 0) return "";
+            events_.wait(std::min(left, wait_slice));
+        }
+    }
+
+    std::string poll() override {
+        if (since(last_pump_) >= poll_pump_interval) {
+            events_.pump();
+            last_pump_ = Steady::now();
+        }
+        if (events_.take_quit()) throw QuitRequested();
+        std::string k;
+        if (!script_.empty()) {
+            // While the script lasts only its typed-ahead keys are seen; the keyboard waits.
+            if (script_.next_ahead(k)) return hand_out(k);
+            if (!script_.empty()) return "";
+        }
+        return events_.take_key(k) ? hand_out(k) : "";
+    }
+
+    std::string poll_idle() override {
+        // A scripted run goes on as the headless one does; otherwise rest a moment.
+        if (!script_.empty()) {
+            std::string k;
+            if (next(k)) return hand_out(k);
+        }
+        events_.wait(idle_rest);
+        last_pump_ = Steady::now();
+        return poll();
+    }
+
+private:
+    // The next key without waiting: the script's, else the keyboard's.
+    bool next(std::string& k) {
+        events_.pump();
+        last_pump_ = Steady::now();
+        if (events_.take_quit()) throw QuitRequested();
+        if (!script_.empty() && script_.next(k)) return true;
+        return events_.take_key(k);
+    }
+
+    std::string hand_out(const std::string& k) {
+        if (transcript_) transcript_->line("key " + key::name(k));
+        return k;
+    }
+
+    SdlEvents& events_;
+    ScriptQueue script_;
+    Transcript* transcript_;
+    Steady::time_point last_pump_ = Steady::now();
+};
+
+class SdlClock : public Clock {
+public:
+    explicit SdlClock(SdlEvents& events) : events_(events) {}
+
+    double seconds_since_midnight() override {
+        auto now = std::chrono::system_clock::now();
+        std::time_t t = std::chrono::system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&t, &local);
+        double fraction =
+            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+    }
+
+    void sleep(double seconds) override {
+        Steady::time_point start = Steady::now();
+        for (;;) {
+            double left = seconds - since(start);
+            if (left <= 0) break;
+            events_.wait(std::min(left, wait_slice));
+        }
+        events_.pump();
+    }
+
+    void pause(double seconds) override { sleep(seconds); }
+
+private:
+    SdlEvents& events_;
+};
+
+// Declared first, so that SDL itself goes last, after every part has closed.
+struct SdlLibrary {
+    SdlLibrary() = default;
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+    ~SdlLibrary() { SDL_Quit(); }
+};
+
+class Window : public SdlBackend {
+public:
+    Window(Screen& screen, std::vector<ScriptItem> script, Transcript* transcript)
+        : video_(screen),
+          events_(screen, video_),
+          keyboard_(events_, screen, std::move(script), transcript),
+          clock_(events_),
+          sound_(transcript) {}
+
+    Keyboard& keyboard() override { return keyboard_; }
+    Clock& clock() override { return clock_; }
+    Sound& sound() override { return sound_; }
+
+private:
+    SdlLibrary library_;
+    SdlVideo video_;
+    SdlEvents events_;
+    SdlKeyboard keyboard_;
+    SdlClock clock_;
+    SdlSound sound_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> open_sdl_backend(Screen& screen, std::vector<ScriptItem> script,
+                                             Transcript* transcript) {
+    return std::make_unique<Window>(screen, std::move(script), transcript);
 }
 
 }  // namespace kv

@@ -1,0 +1,54 @@
+// Keypad and text rules of the window keyboard.
+#include "platform/sdl/key_map.h"
+
+#include "platform/keys.h"
+
+namespace kv::keymap {
+
+std::string keypad_key(char label, bool numlock, bool shift) {
+    if (numlock != shift) return std::string(1, label);
+    switch (label) {
+        case '7': return key::extended(key::home);
+        case '8': return key::extended(key::up);
+        case '9': return key::extended(key::pgup);
+        case '4': return key::extended(key::left);
+        case '6': return key::extended(key::right);
+        case '1': return key::extended(key::end);
+        case '2': return key::extended(key::down);
+        case '3': return key::extended(key::pgdn);
+        case '0': return key::extended(key::ins);
+        case '.': return key::extended(key::del);
+        default: return "";
+    }
+}
+
+std::vector<std::string> latin1_keys(std::string_view utf8) {
+    std::vector<std::string> keys;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char b = utf8[i];
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > utf8.size()) {
+            ++i;  // a stray byte
+            continue;
+        }
+        char32_t cp = len == 1 ? b : b & (0x7F >> len);
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cb = utf8[i + k];
+            if ((cb >> 6) != 2) ok = false;
+            cp = (cp << 6) | (cb & 0x3F);
+        }
+        static constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < least[len]) {  // overlong forms are broken too
+            ++i;
+            continue;
+        }
+        i += len;
+        bool printable = (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
+        if (printable) keys.emplace_back(1, char(cp));
+    }
+    return keys;
+}
+
+}  // namespace kv::keymap

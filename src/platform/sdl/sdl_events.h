@@ -1,0 +1,37 @@
+// The window's event pump: keys into a queue, close requests counted, repaints when needed.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/sdl/sdl_video.h"
+
+union SDL_Event;
+
+namespace kv {
+
+class SdlEvents {
+public:
+    SdlEvents(Screen& screen, SdlVideo& video);
+
+    // Handles what is pending and presents when due; never waits.
+    void pump(double min_present_interval = 0.016);
+    // Waits at most `seconds` for an event, then pumps.
+    void wait(double seconds);
+    bool take_quit();  // true once for each close request
+    bool take_key(std::string& key);
+
+private:
+    void handle(const SDL_Event& e);
+    void key_down(const SDL_Event& e);
+
+    Screen& screen_;
+    SdlVideo& video_;
+    std::deque<std::string> keys_;
+    int quit_requests_ = 0;
+    // The keypad key just handled already gave its key; its text is not typed a second time.
+    bool drop_text_ = false;
+};
+
+}  // namespace kv

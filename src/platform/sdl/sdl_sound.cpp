@@ -1,0 +1,105 @@
+// SDL audio: rendered notes are queued on the device and play while the program goes on.
+#include "platform/sdl/sdl_sound.h"
+
+#include <SDL2/SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/sdl/square_wave.h"
+#include "platform/transcript.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double beep_hz = 800;
+constexpr double beep_seconds = 0.25;
+
+// Keeps the sound libraries' own complaints off stderr while a device is sought: a machine
+// without sound gets one line from us, not a page from each driver tried.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+// Opens the first device that works; 0 and the reason when none does.
+std::uint32_t open_device(int& rate, std::string& why) {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return 0;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = nullptr;  // samples are queued
+    std::uint32_t device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    rate = have.freq;
+    return device;
+}
+
+}  // namespace
+
+SdlSound::SdlSound(Transcript* transcript) : transcript_(transcript) {
+    std::string why;
+    device_ = open_device(rate_, why);
+    if (device_ == 0) {
+        std::cerr << "kurvanta: no sound: " << why << "\n";
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlSound::~SdlSound() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::queue(const std::vector<mml::Note>& notes) {
+    if (device_ == 0 || notes.empty()) return;
+    std::vector<std::int16_t> samples = render_square(notes, rate_);
+    SDL_QueueAudio(device_, samples.data(), Uint32(samples.size() * sizeof(std::int16_t)));
+}
+
+void SdlSound::beep() {
+    if (transcript_) transcript_->line("beep");
+    queue({{beep_hz, beep_seconds, 1}});
+}
+
+// Foreground tunes (MF) start in the background too: the program is not held up by music.
+void SdlSound::play(std::string_view text) {
+    if (transcript_) transcript_->line("play " + std::string(text));
+    queue(mml::parse(text, state_));
+}
+
+}  // namespace kv

@@ -1,0 +1,129 @@
+// The SDL window, renderer and screen texture.
+#include "platform/sdl/sdl_video.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+// The first size of the window: the largest 4:3 that fits a good part of the desktop.
+void first_size(int& w, int& h) {
+    w = 960;
+    h = 720;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    int hmax = std::min(usable.h * 85 / 100, usable.w * 90 / 100 * 3 / 4);
+    if (hmax >= 300 && hmax < h) {
+        h = hmax;
+        w = h * 4 / 3;
+    }
+}
+
+}  // namespace
+
+ViewRect fit_4_3(int w, int h) {
+    ViewRect r;
+    if (std::int64_t(w) * 3 > std::int64_t(h) * 4) {
+        r.h = h;
+        r.w = h * 4 / 3;
+    } else {
+        r.w = w;
+        r.h = w * 3 / 4;
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int w, h;
+    first_size(w, h);
+    window_ = SDL_CreateWindow("Kurvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot draw into the window: " + why);
+    }
+    present(0);
+}
+
+SdlVideo::~SdlVideo() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlVideo::upload() {
+    int w = screen_.width(), h = screen_.height();
+    if (w != tex_w_ || h != tex_h_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) throw std::runtime_error(std::string("window texture: ") + SDL_GetError());
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        tex_w_ = w;
+        tex_h_ = h;
+    }
+    std::uint32_t colour[16];
+    for (int i = 0; i < 16; ++i) colour[i] = 0xFF000000u | screen_.rgb(i);
+    void* data;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
+    const std::uint8_t* src = screen_.pixels().data();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data) + y * pitch);
+        for (int x = 0; x < w; ++x) row[x] = colour[src[x] & 15];
+        src += w;
+    }
+    SDL_UnlockTexture(texture_);
+}
+
+void SdlVideo::device_lost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    tex_w_ = tex_h_ = 0;
+    damaged_ = true;
+}
+
+bool SdlVideo::present(double min_interval) {
+    bool changed = screen_.generation() != shown_;
+    if (!changed && !damaged_) return false;
+    std::uint64_t now = SDL_GetTicks64();
+    if (now - last_present_ms_ < std::uint64_t(min_interval * 1000)) return false;
+    last_present_ms_ = now;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (screen_.is_open()) {
+        upload();
+        int ow, oh;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        ViewRect v = fit_4_3(ow, oh);
+        SDL_Rect dst{v.x, v.y, v.w, v.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+    shown_ = screen_.generation();
+    damaged_ = false;
+    return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,47 @@
+// The window that shows the emulated screen, scaled to 4:3 with black bars and crisp pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace kv {
+
+// The part of a w x h window the screen fills: the largest centred 4:3 rectangle.
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+ViewRect fit_4_3(int w, int h);
+
+class SdlVideo {
+public:
+    explicit SdlVideo(const Screen& screen);  // throws std::runtime_error
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    // Shows the screen when it changed or the window needs a repaint, at most once per
+    // `min_interval` seconds; returns whether it presented.
+    bool present(double min_interval = 0.016);
+    void invalidate() { damaged_ = true; }  // the window was exposed or resized
+    void device_lost();                      // the renderer dropped its textures
+
+private:
+    void upload();
+
+    const Screen& screen_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    std::uint64_t shown_ = ~std::uint64_t(0);
+    bool damaged_ = true;
+    std::uint64_t last_present_ms_ = 0;
+};
+
+}  // namespace kv

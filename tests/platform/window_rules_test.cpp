@@ -1,0 +1,112 @@
+// The window backend's rules that need no window: keypad and typed text, the square wave, the
+// 4:3 view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/square_wave.h"
+
+namespace kv {
+namespace {
+
+TEST(WindowKeys, Keypad) {
+    struct Case {
+        char label;
+        bool numlock, shift;
+        std::string key;
+    };
+    const Case cases[] = {
+        // Shifted arrows give the digits the program takes for moves ten times as large.
+        {'8', false, true, "8"},
+        {'2', false, true, "2"},
+        {'4', false, true, "4"},
+        {'6', false, true, "6"},
+        // Unshifted, the cursor keys printed on them.
+        {'8', false, false, key::extended(key::up)},
+        {'2', false, false, key::extended(key::down)},
+        {'4', false, false, key::extended(key::left)},
+        {'6', false, false, key::extended(key::right)},
+        {'7', false, false, key::extended(key::home)},
+        {'1', false, false, key::extended(key::end)},
+        {'9', false, false, key::extended(key::pgup)},
+        {'3', false, false, key::extended(key::pgdn)},
+        {'0', false, false, key::extended(key::ins)},
+        {'.', false, false, key::extended(key::del)},
+        {'5', false, false, ""},
+        // Num Lock gives digits, and Shift turns it back to the cursor keys.
+        {'8', true, false, "8"},
+        {'5', true, false, "5"},
+        {'.', true, false, "."},
+        {'8', true, true, key::extended(key::up)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keymap::keypad_key(c.label, c.numlock, c.shift), c.key)
+            << c.label << " numlock " << c.numlock << " shift " << c.shift;
+}
+
+TEST(WindowKeys, TypedTextAsLatin1) {
+    struct Case {
+        std::string utf8;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"a", {"a"}},
+        {"Q ", {"Q", " "}},
+        {"\xC3\xA4\xC3\x9F", {"\xE4", "\xDF"}},          // ä ß
+        {"\xC2\xB5\xC2\xB0", {"\xB5", "\xB0"}},          // µ ° (micro, degree)
+        {"\xE2\x82\xAC" "x", {"x"}},                     // the euro sign is not Latin-1
+        {"\xF0\x9F\x98\x80", {}},                        // nor an emoji
+        {"\xC2\x85\x7F\x1B", {}},                        // control characters
+        {"\xC3", {}},                                    // cut short
+        {"\xC3(", {"("}},                                // a broken sequence
+        {"\xC1\x81", {}},                                // an overlong A
+    };
+    for (const Case& c : cases) EXPECT_EQ(keymap::latin1_keys(c.utf8), c.keys) << c.utf8;
+}
+
+TEST(WindowSound, SquareWave) {
+    const int rate = 8000;
+    // 0.5 s of 1000 Hz sounding 3/4, a rest of 0.25 s.
+    std::vector<std::int16_t> s = render_square({{1000, 0.5, 0.75}, {0, 0.25, 1}}, rate);
+    ASSERT_EQ(s.size(), 6000u);
+    // Four samples high, four low: 1000 Hz at 8000 samples a second.
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(s[i], (i % 8) < 4 ? square_amplitude : -square_amplitude) << "sample " << i;
+    for (std::size_t i = 3000; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << "sample " << i;
+}
+
+TEST(WindowSound, LongTunesKeepTime) {
+    // 3000 notes of 14.7 samples each would come to 45000 if every note were rounded alone.
+    std::vector<mml::Note> notes(3000, {440, 1.0 / 3000, 1});
+    EXPECT_EQ(render_square(notes, 44100).size(), 44100u);
+    // A tone above half the sample rate is silence, not noise.
+    std::vector<std::int16_t> s = render_square({{30000, 0.01, 1}}, 44100);
+    EXPECT_EQ(s.size(), 441u);
+    for (std::int16_t v : s) ASSERT_EQ(v, 0);
+}
+
+TEST(WindowView, FourByThreeWithBars) {
+    struct Case {
+        int w, h;
+        ViewRect view;
+    };
+    const Case cases[] = {
+        {960, 720, {0, 0, 960, 720}},
+        {1100, 500, {217, 0, 666, 500}},  // bars left and right
+        {800, 900, {0, 150, 800, 600}},   // bars above and below
+    };
+    for (const Case& c : cases) {
+        ViewRect v = fit_4_3(c.w, c.h);
+        EXPECT_EQ(v.x, c.view.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.view.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.w, c.view.w) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.view.h) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
+}  // namespace kv
