@@ -15,16 +15,20 @@ namespace kv {
 namespace {
 
 // The help rows. Their spacing differs from one to the next; each is kept as the user knows it.
-constexpr std::string_view help_point = "arrow-keys:move (shift:more) I:Insert break S:Seek Esc:main menu";
+constexpr std::string_view help_point =
+    "arrow-keys:move (shift:more) I:Insert break S:Seek Esc:main menu";
 constexpr std::string_view help_after_break =
     "arrow keys:move (shift: more) I:Insert break  S:Seek  Esc:main menu";
-constexpr std::string_view help_free = "arrow-keys:move (shift:more)I:Insert-break S:Seek Esc:main menu";
+constexpr std::string_view help_free =
+    "arrow-keys:move (shift:more)I:Insert-break S:Seek Esc:main menu";
 constexpr std::string_view help_zoom =
     "arrow-keys:move (shift:more)  Position cursor at one corner, then press C";
 constexpr std::string_view help_corner =
     "Now move cursor to diagonally opposite corner and press Esc key";
 
-float pow10f(float v) { return float(std::pow(10.0, double(v))); }
+float pow10f(float v) {
+    return float(std::pow(10.0, double(v)));
+}
 
 void help_row(Program& p, std::string_view text) {
     p.ui.clear_prompt_row();
@@ -36,9 +40,11 @@ void mode_field(Program& p, std::string_view text) {
     p.ui.print(text);
 }
 
-int point_count(const Program& p) { return p.store.setcount[std::size_t(p.store.curset)]; }
+int point_count(const Program& p) {
+    return p.store.setcount[std::size_t(p.store.curset)];
+}
 
-// Step 5: the cursor onto point cursorpoint, with its store values.
+// The cursor onto point cursorpoint, with its store values.
 void from_point(Program& p) {
     CursorState& c = p.cursor;
     const Store& st = p.store;
@@ -58,7 +64,7 @@ void free_values(Program& p) {
     c.cursorvaly = ax.yspan * (c.cursory + p.geo.char_dy) + ax.yaxis_lo;
 }
 
-// Step 6: the values to data units on logarithmic axes (unless they already are), then the
+// The values to data units on logarithmic axes (unless they already are), then the
 // position field.
 void show_position(Program& p, bool to_data_units = true) {
     CursorState& c = p.cursor;
@@ -73,7 +79,7 @@ void show_position(Program& p, bool to_data_units = true) {
     p.ui.print(text);
 }
 
-// Step 7: the cross by exclusive-or when it lies wholly inside the window, and with it the
+// The cross by exclusive-or when it lies wholly inside the window, and with it the
 // zoom box once a corner is marked. Called a second time with nothing changed, it erases both.
 void draw_cursor(Program& p) {
     const CursorState& c = p.cursor;
@@ -98,7 +104,8 @@ void enter_zoom(Program& p) {
     mode_field(p, "Free  P:switch to point-jump");
     // The centre of the frame, in data units: the geometric mean of the ends on a log axis.
     auto middle = [](bool log, float lo, float hi, float declo, float dechi) {
-        if (log) return float(std::sqrt(std::pow(10.0, double(declo)) * std::pow(10.0, double(dechi))));
+        if (log)
+            return float(std::sqrt(std::pow(10.0, double(declo)) * std::pow(10.0, double(dechi))));
         return (lo + hi) / 2;
     };
     c.cursorvalx = middle(ax.logx, ax.xaxis_lo, ax.xaxis_hi, ax.xdec_lo, ax.xdec_hi);
@@ -162,10 +169,14 @@ void seek(Program& p) {
     p.ui.wait_key();
 }
 
-bool is_key(const std::string& k, char c) { return k.size() == 1 && (k[0] == c || k[0] == c + 32); }
-bool is_scan(const std::string& k, int scan) { return key::is_extended(k) && key::last(k) == scan; }
+bool is_key(const std::string& k, char c) {
+    return k.size() == 1 && (k[0] == c || k[0] == c + 32);
+}
+bool is_scan(const std::string& k, int scan) {
+    return key::is_extended(k) && key::last(k) == scan;
+}
 
-// Step 3: a key in point-jumping mode; every key ends with the position from the point.
+// A key in point-jumping mode; every key ends with the position from the point.
 void point_key(Program& p, const std::string& k) {
     CursorState& c = p.cursor;
     const int n = point_count(p);
@@ -193,18 +204,26 @@ void point_key(Program& p, const std::string& k) {
     show_position(p);
 }
 
-// Step 4: a key in free mode; the free cursor has no bounds.
+// A key in free mode; the free cursor has no bounds.
 void free_key(Program& p, const std::string& k) {
     CursorState& c = p.cursor;
     const Geometry& g = p.geo;
-    if (is_scan(k, key::left)) c.cursorx -= g.stepx;
-    else if (is_scan(k, key::right)) c.cursorx += g.stepx;
-    else if (is_scan(k, key::up)) c.cursory += g.stepy;
-    else if (is_scan(k, key::down)) c.cursory -= g.stepy;
-    else if (k == "4") c.cursorx -= 10 * g.stepx;
-    else if (k == "6") c.cursorx += 10 * g.stepx;
-    else if (k == "8") c.cursory += 10 * g.stepy;
-    else if (k == "2") c.cursory -= 10 * g.stepy;
+    if (is_scan(k, key::left))
+        c.cursorx -= g.stepx;
+    else if (is_scan(k, key::right))
+        c.cursorx += g.stepx;
+    else if (is_scan(k, key::up))
+        c.cursory += g.stepy;
+    else if (is_scan(k, key::down))
+        c.cursory -= g.stepy;
+    else if (k == "4")
+        c.cursorx -= 10 * g.stepx;
+    else if (k == "6")
+        c.cursorx += 10 * g.stepx;
+    else if (k == "8")
+        c.cursory += 10 * g.stepy;
+    else if (k == "2")
+        c.cursory -= 10 * g.stepy;
     else if (is_key(k, 'P') && point_count(p) > 0) {
         if (!c.zoommode) help_row(p, help_point);
         c.pointjump = true;
@@ -226,9 +245,12 @@ void cursor(Program& p) {
     CursorState& c = p.cursor;
     if (p.store.curset < 1) return;
     p.plot.subsetcolour = p.plot.setcolour[std::size_t(p.store.curset)];
-    if (c.zoommode) enter_zoom(p);
-    else if (point_count(p) > 0) enter_point_jumping(p);
-    else enter_free_at_middle(p);
+    if (c.zoommode)
+        enter_zoom(p);
+    else if (point_count(p) > 0)
+        enter_point_jumping(p);
+    else
+        enter_free_at_middle(p);
 
     for (;;) {
         draw_cursor(p);
@@ -241,8 +263,10 @@ void cursor(Program& p) {
             c.cornerset = true;
             help_row(p, help_corner);
         }
-        if (c.pointjump) point_key(p, k);
-        else free_key(p, k);
+        if (c.pointjump)
+            point_key(p, k);
+        else
+            free_key(p, k);
     }
 }
 

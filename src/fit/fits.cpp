@@ -13,23 +13,29 @@ namespace kv {
 namespace {
 
 // Results are single-precision values, and are shown as such.
-std::string G(double v) { return num_text(float(v)); }
-std::string E(double v) { return short_num_text(float(v)); }
+std::string G(double v) {
+    return num_text(float(v));
+}
+std::string E(double v) {
+    return short_num_text(float(v));
+}
 
-float log10_of(float v) { return float(std::log(double(v)) / std::log(10.0)); }
+float log10_of(float v) {
+    return float(std::log(double(v)) / std::log(10.0));
+}
 
 std::string result_line(const Program& p, const LineFit& f) {
     const double ln10 = std::log(10.0);
     const FitState& r = p.fit;
     const bool logx = p.axes.logx, logy = p.axes.logy;
     std::string R = "  R=" + G(r.fit_r);
-    if (logy && !logx)
-        return "Y=" + G(std::pow(10.0, f.a)) + "*exp(" + G(f.b * ln10) + "*X)" + R;
+    if (logy && !logx) return "Y=" + G(std::pow(10.0, f.a)) + "*exp(" + G(f.b * ln10) + "*X)" + R;
     if (logx && !logy)
         return "Y=" + G(f.b / ln10) + "(+/-" + E(r.fit_slope_err / ln10) + ")*ln(X) + " + G(f.a) +
                "(+/-" + E(r.fit_intercept_err) + ")" + R;
     if (logx && logy)
-        return "Y=" + G(std::pow(10.0, f.a)) + "*X^" + G(f.b) + "(+/-" + E(r.fit_slope_err) + ")" + R;
+        return "Y=" + G(std::pow(10.0, f.a)) + "*X^" + G(f.b) + "(+/-" + E(r.fit_slope_err) + ")" +
+               R;
     return "Intercept=" + G(f.a) + "(+/-" + E(r.fit_intercept_err) + ")" + "  Slope=" + G(f.b) +
            "(+/-" + E(r.fit_slope_err) + ")" + R;
 }

@@ -12,9 +12,9 @@ void fits(Program& p);
 // A straight line y = a + b x fitted to points in plot units.
 struct LineFit {
     double n = 0, Sx = 0, Sy = 0, Sxx = 0, Sxy = 0, Syy = 0;  // the sums, in double
-    double a = 0, b = 0;                                     // intercept and slope
-    double a_err = 0, b_err = 0;                             // their standard errors
-    double R = 0;                                            // correlation coefficient
+    double a = 0, b = 0;                                      // intercept and slope
+    double a_err = 0, b_err = 0;                              // their standard errors
+    double R = 0;                                             // correlation coefficient
 };
 
 // False when the points do not fix a line with errors: fewer than 3, or all at one X.

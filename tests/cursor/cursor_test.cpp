@@ -16,7 +16,8 @@ namespace {
 
 using kvtest::TestProgram;
 
-constexpr const char* help_point = "arrow-keys:move (shift:more) I:Insert break S:Seek Esc:main menu";
+constexpr const char* help_point =
+    "arrow-keys:move (shift:more) I:Insert break S:Seek Esc:main menu";
 
 // A program with one plotted set: store values in plot units, the axes, and xwork/ywork holding
 // the set's frame fractions as the pipeline leaves them.
@@ -107,10 +108,10 @@ TEST(PointJumping, StepsStopAtTheEnds) {
         int to;
     };
     const Case cases[] = {
-        {5, "4", 5},     {5, "2", 5},       {5, "<DOWN>", 4}, {5, "<LEFT>", 4},
-        {11, "4", 1},    {10, "2", 10},     {90, "6", 90},    {90, "8", 90},
-        {90, "<UP>", 91}, {89, "6", 99},    {100, "<RIGHT>", 100}, {1, "<DOWN>", 1},
-        {50, "x", 50},   {50, "<UP><UP>8", 62},
+        {5, "4", 5},      {5, "2", 5},           {5, "<DOWN>", 4},      {5, "<LEFT>", 4},
+        {11, "4", 1},     {10, "2", 10},         {90, "6", 90},         {90, "8", 90},
+        {90, "<UP>", 91}, {89, "6", 99},         {100, "<RIGHT>", 100}, {1, "<DOWN>", 1},
+        {50, "x", 50},    {50, "<UP><UP>8", 62},
     };
     for (const Case& c : cases) {
         Rig r(std::string(c.keys) + "<ESC>");
@@ -135,7 +136,8 @@ TEST(PointJumping, ValuesOnLogAxesAreShownInDataUnits) {
 // X rising to point 60 and falling after it.
 std::vector<float> sweep(int n, int turn, const std::function<float(int)>& bump = {}) {
     std::vector<float> x;
-    for (int i = 1; i <= n; ++i) x.push_back(float(i <= turn ? i : 2 * turn - i) + (bump ? bump(i) : 0));
+    for (int i = 1; i <= n; ++i)
+        x.push_back(float(i <= turn ? i : 2 * turn - i) + (bump ? bump(i) : 0));
     return x;
 }
 
@@ -156,7 +158,8 @@ TEST(Seek, AgainAfterTheTurnFindsNothing) {
     r.p().cursor.cursorpoint = 1;
     r.run_to_wait();  // the script ends at the wait after the message
     EXPECT_EQ(r.p().cursor.cursorpoint, 60);
-    EXPECT_EQ(r.row(25).substr(0, 43), status("Reversal not found-- <CR> to continue", "").substr(0, 43));
+    EXPECT_EQ(r.row(25).substr(0, 43),
+              status("Reversal not found-- <CR> to continue", "").substr(0, 43));
 }
 
 TEST(Seek, Search) {
@@ -176,7 +179,8 @@ TEST(Seek, Search) {
         {"turn found from 46", sweep(100, 60), 46, 60},
         {"fewer than 18 points remain", sweep(100, 90), 83, 0},
         {"rise only", sweep(100, 100), 1, 0},
-        {"fall then rise", [] {
+        {"fall then rise",
+         [] {
              std::vector<float> x;
              for (int i = 1; i <= 50; ++i) x.push_back(float(i < 30 ? -i : i - 60));
              return x;
@@ -192,8 +196,18 @@ TEST(Seek, Search) {
 
 TEST(Breaks, NineAreKeptInInsertionOrderAndTheTenthIsRefused) {
     // Breaks at 50, 40, 60, 41, 61, 62, 30, 31 and 90, then a tenth at 89.
-    Rig r("I" "4I" "66I" "44<UP>I" "66I" "<UP>I" "444<DOWN><DOWN>I" "<UP>I" "666666<DOWN>I"
-          "<DOWN>I" "x");
+    Rig r(
+        "I"
+        "4I"
+        "66I"
+        "44<UP>I"
+        "66I"
+        "<UP>I"
+        "444<DOWN><DOWN>I"
+        "<UP>I"
+        "666666<DOWN>I"
+        "<DOWN>I"
+        "x");
     r.load_line(100);
     r.p().cursor.cursorpoint = 50;
     r.run_to_wait();
@@ -288,12 +302,15 @@ TEST(Zoom, EntryAtTheMiddleOfTheFrame) {
     };
     for (const Case& c : {Case{false, "X= 5 Y= 10"}, Case{true, "X= 100 Y= 10"}}) {
         Rig r("");
-        if (c.log) r.load({0, 4}, {0, 2}, 0, 4, 0, 2);
-        else r.load_line(10);
+        if (c.log)
+            r.load({0, 4}, {0, 2}, 0, 4, 0, 2);
+        else
+            r.load_line(10);
         r.p().axes.logx = r.p().axes.logy = c.log;
         r.p().cursor.zoommode = true;
         r.run_to_wait();
-        EXPECT_EQ(r.row(1), "arrow-keys:move (shift:more)  Position cursor at one corner, then press C");
+        EXPECT_EQ(r.row(1),
+                  "arrow-keys:move (shift:more)  Position cursor at one corner, then press C");
         EXPECT_EQ(r.row(25), status(c.row25, "Free  P:switch to point-jump"));
         EXPECT_FALSE(r.p().cursor.pointjump);
     }
@@ -355,7 +372,8 @@ TEST(Zoom, TheBoxIsDrawnFromTheCornerAndErasedAgain) {
 TEST(Screen, EscLeavesThePictureAsItWas) {
     // Over a drawn picture: the cursor moved off the window and back, a zoom box drawn and the
     // mode switched on the way.
-    const std::string keys = "F" + std::string(40, '8') + std::string(40, '2') + "<LEFT>P<UP>F<ESC>";
+    const std::string keys =
+        "F" + std::string(40, '8') + std::string(40, '2') + "<LEFT>P<UP>F<ESC>";
     auto picture = [](Rig& r) {
         Screen& s = r.t.screen;
         for (int i = 1; i < 30; ++i)

@@ -156,11 +156,16 @@ TEST(Fits, RefusedFitsDrawNothingAndKeepTheResults) {
         const char* text;
     };
     const Case cases[] = {
-        {"no point in range", "20<CR>30<CR>x", false, 1, "No data in the range specified (<CR> to cont.)"},
-        {"start above end", "4<CR>1<CR>x", false, 1, "No data in the range specified (<CR> to cont.)"},
-        {"two points", "1<CR>2<CR>", false, 25, "Fit needs at least 3 points with different X values"},
-        {"one point", "2<CR>2.5<CR>", false, 25, "Fit needs at least 3 points with different X values"},
-        {"zero on a log axis", "0<CR><CR>x", true, 1, "Negative numbers not allowed on log axis (<CR> to cont.)"},
+        {"no point in range", "20<CR>30<CR>x", false, 1,
+         "No data in the range specified (<CR> to cont.)"},
+        {"start above end", "4<CR>1<CR>x", false, 1,
+         "No data in the range specified (<CR> to cont.)"},
+        {"two points", "1<CR>2<CR>", false, 25,
+         "Fit needs at least 3 points with different X values"},
+        {"one point", "2<CR>2.5<CR>", false, 25,
+         "Fit needs at least 3 points with different X values"},
+        {"zero on a log axis", "0<CR><CR>x", true, 1,
+         "Negative numbers not allowed on log axis (<CR> to cont.)"},
         {"negative end on a log axis", "<CR>-5<CR>x", true, 1,
          "Negative numbers not allowed on log axis (<CR> to cont.)"},
     };
@@ -256,8 +261,8 @@ struct Noise {
 };
 
 void expect_digits(double got, long double want, double rel, const char* what) {
-    EXPECT_LE(std::fabs(got - double(want)), rel * std::fabs(double(want))) << what << " " << got
-                                                                           << " " << double(want);
+    EXPECT_LE(std::fabs(got - double(want)), rel * std::fabs(double(want)))
+        << what << " " << got << " " << double(want);
 }
 
 TEST(Fits, NoisyDataAgreeWithAnIndependentFitOnAllFourAxisKinds) {
@@ -274,7 +279,8 @@ TEST(Fits, NoisyDataAgreeWithAnIndependentFitOnAllFourAxisKinds) {
         {true, true, "<CR>300<CR>", -1e9, 300},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.logx ? "log" : "lin") + " X, " + (c.logy ? "log" : "lin") + " Y");
+        SCOPED_TRACE(std::string(c.logx ? "log" : "lin") + " X, " + (c.logy ? "log" : "lin") +
+                     " Y");
         Noise noise;
         std::vector<float> xs, ys;  // store values
         std::vector<float> rx, ry;  // the points the reference takes
@@ -316,10 +322,11 @@ TEST(Fits, NoisyDataAgreeWithAnIndependentFitOnAllFourAxisKinds) {
             line = "Y=" + G(ref.b / ln10) + "(+/-" + E(ref.b_err / ln10) + ")*ln(X) + " + G(ref.a) +
                    "(+/-" + E(ref.a_err) + ")";
         else if (c.logx && c.logy)
-            line = "Y=" + G(std::pow(10.0L, ref.a)) + "*X^" + G(ref.b) + "(+/-" + E(ref.b_err) + ")";
+            line =
+                "Y=" + G(std::pow(10.0L, ref.a)) + "*X^" + G(ref.b) + "(+/-" + E(ref.b_err) + ")";
         else
-            line = "Intercept=" + G(ref.a) + "(+/-" + E(ref.a_err) + ")  Slope=" + G(ref.b) + "(+/-" +
-                   E(ref.b_err) + ")";
+            line = "Intercept=" + G(ref.a) + "(+/-" + E(ref.a_err) + ")  Slope=" + G(ref.b) +
+                   "(+/-" + E(ref.b_err) + ")";
         EXPECT_EQ(r.row(25), line + "  R=" + G(ref.R));
     }
 }
