@@ -25,6 +25,10 @@ bool check_can_read(Program& p);
 // The residency rule before every full redraw (only while not every set is resident).
 void check_replot(Program& p);
 
+// Undoes a read that was refused: the set count, the current name, comments and massaged state
+// come back, and the refused set's reading options return to their start values.
+void undo_read(Program& p);
+
 // Appends store.tracetext as the next comment line of the current set.
 void AppendTrace(Program& p);
 

@@ -10,6 +10,9 @@ namespace kv {
 
 constexpr int maxpoints = 16300;  // store positions 1 ... 16300, for all sets together
 constexpr int maxcomments = 1000;
+// A set keeps at most 999 comment lines, so that its written file has its START line among the
+// first 1000 lines and reads back with its comments.
+constexpr int maxkeptcomments = maxcomments - 1;
 constexpr int maxcolumns = 10;
 constexpr int settables = 11;     // per-set tables are indexed 0 ... 10; sets are 1 ... 9
 
@@ -38,6 +41,7 @@ struct Store {
     std::int16_t savedncomments = 0;
     bool savedmassaged = false;
     bool comments_full_told = false;  // "Comment table full" is shown once per set
+    bool savedcomments_full_told = false;
 
     // Program-wide state.
     std::int16_t maxsets = 0;

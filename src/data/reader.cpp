@@ -1,0 +1,267 @@
+// The Data menu and the reader: the name question, the comment block, the layout, the read
+// options and the points, for a new set, the command-line file and a pass over all sets.
+#include <cmath>
+#include <optional>
+
+#include "data/data_file.h"
+#include "data/data_menu.h"
+#include "data/store.h"
+#include "data/writer.h"
+#include "fit/theory.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "ui/numtext.h"
+
+namespace kv {
+
+namespace {
+
+bool ends_in_n(std::string_view name) {
+    return name.size() >= 2 && name[name.size() - 2] == '/' &&
+           (name.back() == 'N' || name.back() == 'n');
+}
+
+// The file a set name stands for: the name without a trailing "/N".
+std::string file_part(const std::string& name) {
+    return ends_in_n(name) ? name.substr(0, name.size() - 2) : name;
+}
+
+bool is_theory(const std::string& name) { return name.compare(0, 6, "THEORY") == 0; }
+
+// A whole number typed at a plain question, asked again until it fits a 16-bit integer.
+std::int16_t ask_whole(Console& ui, std::string_view prompt) {
+    for (;;) {
+        ui.clear_prompt_row();
+        double v = round_half_even(ui.input_number(prompt));
+        if (v >= -32768 && v <= 32767) return std::int16_t(v);
+        ui.show_message("Please give a whole number from -32768 to 32767");
+    }
+}
+
+std::int16_t ask_column(Console& ui, std::string_view prompt, int limit) {
+    for (;;) {
+        std::int16_t v = ask_whole(ui, prompt);
+        if (v >= 1 && v <= limit) return v;
+        ui.show_message("Column must be between 1 and " + int_text(limit));
+    }
+}
+
+void read_options(Program& p) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
+    for (;;) {
+        std::string choice = ui.menu_bar({"Read-it", "X-scale/shift", "Y-scale/shift", "Sort",
+                                          "Nth-point-reading", "Column-specification"});
+        if (choice == "Read-it" || choice == "ESC") return;
+        if (choice == "X-scale/shift") {
+            st.xscale[c] = ui.ask_number("Multiply incoming X's by ", 1);
+            st.xshift[c] = ui.ask_number("then add", 0);
+            st.massaged = true;
+        } else if (choice == "Y-scale/shift") {
+            st.yscale[c] = ui.ask_number("Multiply incoming Y's by ", 1);
+            st.yshift[c] = ui.ask_number("then add", 0);
+            st.massaged = true;
+        } else if (choice == "Sort") {
+            st.sortflag[c] = "Y";
+        } else if (choice == "Nth-point-reading") {
+            st.nthpoint[c] = ask_whole(ui, "Read in every Nth point--N=");
+        } else if (choice == "Column-specification") {
+            ui.clear_status_row();
+            ui.print(printed_number(st.ncolumns[c]) + " columns detected");
+            int limit = column_limit(st, int(c));
+            st.xcolumn[c] = ask_column(ui, "What number column are the X values in", limit);
+            st.ycolumn[c] = ask_column(ui, "What number column are the Y values in", limit);
+        }
+    }
+}
+
+bool columns_fit(const Store& st, std::size_t c) {
+    int limit = column_limit(st, int(c));
+    return st.xcolumn[c] >= 1 && st.xcolumn[c] <= limit && st.ycolumn[c] >= 1 &&
+           st.ycolumn[c] <= limit;
+}
+
+// The new set is counted: the comment copy that undoes a refused read, the set number, the
+// colour of its first subset.
+void begin_set(Program& p) {
+    Store& st = p.store;
+    st.unplotted = true;
+    p.cursor.cursorpoint = 1;
+    st.savedcomment = st.comment;
+    st.savedncomments = st.ncomments;
+    st.savedmassaged = st.massaged;
+    st.savedcomments_full_told = st.comments_full_told;
+    st.massaged = false;
+    st.nsets = std::int16_t(st.nsets + 1);
+    st.curset = st.nsets;
+    st.setname[std::size_t(st.nsets)] = st.curname;
+    std::int16_t colour = 1;
+    if (p.app.colourscreen)
+        for (int i = 1; i < st.nsets; ++i) colour = std::int16_t(colour + p.cursor.nbreaks[std::size_t(i)] + 1);
+    p.plot.setcolour[std::size_t(st.nsets)] = colour;
+}
+
+// A file that cannot be taken: a new read is undone, a set read again in a pass stays empty.
+void refuse(Program& p, bool new_set, const std::string& message) {
+    p.ui.show_message(message);
+    if (new_set) undo_read(p);
+    else p.store.readcount[std::size_t(p.store.curset)] = 0;
+}
+
+// From the theory hand-over on: comments, layout, options, points, the capacity rule. new_set:
+// a read that counted a new set; otherwise a pass over all sets reads curset again.
+void read_set(Program& p, TextReader* opened, bool new_set) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
+
+    if (is_theory(st.curname)) {
+        if (!theory_curve(p)) {
+            if (new_set) undo_read(p);
+            else st.readcount[c] = 0;
+            return;
+        }
+        if (st.sortflag[c] == "Y")
+            exchange_sort(st.xwork.data(), st.ywork.data(), st.readcount[c]);
+        admit_file(p);
+        return;
+    }
+
+    const std::string name = file_part(st.curname);
+    std::optional<TextReader> own;
+    if (!opened) {
+        try {
+            own.emplace(name);
+        } catch (const Error& e) {
+            if (e.code() != errcode::access) {
+                st.readcount[c] = 0;  // nothing stale is committed for it later
+                throw;
+            }
+            refuse(p, new_set, "Cannot read " + st.curname);
+            return;
+        }
+        opened = &*own;
+    }
+    DataText f{opened->text()};
+    if (ends_in_n(st.curname)) {
+        for (std::string& line : st.comment) line.clear();
+        st.ncomments = 0;
+    } else if (!take_comments(st, f)) {
+        st.curname += "/N";
+        st.setname[c] += "/N";
+    }
+    st.comments_full_told = false;
+
+    if (!new_set) {
+        ui.clear_prompt_row();
+        ui.print("X*" + num_text(st.xscale[c]) + " +" + num_text(st.xshift[c]) + "     Y*" +
+                 num_text(st.yscale[c]) + " +" + num_text(st.yshift[c]));
+        ui.newline();
+    } else {
+        if (!take_layout(st, int(c), f)) {
+            refuse(p, true, "No data in " + name);
+            return;
+        }
+        for (;;) {
+            if (p.app.cmdline.empty()) read_options(p);
+            if (columns_fit(st, c)) break;
+            ui.show_message("Column must be between 1 and " + int_text(column_limit(st, int(c))));
+            if (!p.app.cmdline.empty()) {
+                undo_read(p);
+                return;
+            }
+        }
+    }
+
+    PointsRead r = take_points(st, int(c), f);
+    if (r.bad_column) {
+        refuse(p, new_set, "Column must be between 1 and " + int_text(column_limit(st, int(c))));
+        return;
+    }
+    if (r.too_large_line != 0) {
+        refuse(p, new_set, "Number too large in line " + int_text(double(r.too_large_line)));
+        return;
+    }
+    if (r.count == 0) {
+        refuse(p, new_set, "No data in " + name);
+        return;
+    }
+    if (r.truncated) ui.show_message("Only the first 16300 points were read");
+    admit_file(p);
+}
+
+// From the test of the name in curname on. False when the name question is to be asked again.
+bool read_name(Program& p) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    if (st.curname.empty()) {
+        st.curname = st.setname[std::size_t(st.curset)];
+        return true;
+    }
+    if (upper(st.curname) == "THEORYPOLY") st.curname = "THEORYPOLY";
+    std::optional<TextReader> file;
+    if (st.curname != "THEORYPOLY") {
+        const std::string name = file_part(st.curname);
+        if (!file_exists(name)) {
+            ui.show_message("File not found");
+            return false;
+        }
+        if (!is_theory(st.curname)) {
+            // Opened before the set is counted, so that a file that cannot be read leaves the
+            // store as it was and the name is simply asked again.
+            try {
+                file.emplace(name);
+            } catch (const Error& e) {
+                if (e.code() == errcode::not_found) {
+                    ui.show_message("File not found");
+                    return false;
+                }
+                if (e.code() != errcode::access) throw;
+                ui.show_message("Cannot read " + st.curname);
+                return false;
+            }
+        }
+    }
+    p.app.recovery_armed = true;
+    begin_set(p);
+    read_set(p, file ? &*file : nullptr, true);
+    return true;
+}
+
+}  // namespace
+
+void data_menu(Program& p) {
+    Store& st = p.store;
+    std::vector<std::string> items;
+    if (st.nsets == 0) {
+        items = {"Read-data-from-disk", "--------------"};
+    } else {
+        const std::string& n = st.curname;
+        std::string tail = n.size() > 14 ? n.substr(n.size() - 14) : n;
+        items = {"Read-more-data-from-disk",
+                 (st.massaged ? "Write-massaged-version-of-" : "Write-") + tail + "-to-disk"};
+    }
+    std::string choice = p.ui.menu_bar(items);
+    if (choice == "ESC") return;
+    if (choice.rfind("Write", 0) == 0) {
+        write_set(p);
+    } else if (check_can_read(p)) {
+        read_from_name_prompt(p);
+    }
+}
+
+void read_named_file(Program& p) {
+    if (!read_name(p)) read_from_name_prompt(p);
+}
+
+void read_from_name_prompt(Program& p) {
+    for (;;) {
+        p.store.curname = p.ui.ask_text("Name of data file(/N if no comments)");
+        if (read_name(p)) return;
+    }
+}
+
+void reread_current_set(Program& p) { read_set(p, nullptr, false); }
+
+}  // namespace kv

@@ -1,0 +1,148 @@
+// The writer: the current set, its comments and trace, as a data file the reader reads back.
+#include "data/writer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "data/data_file.h"
+#include "data/store.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "ui/numtext.h"
+
+namespace kv {
+
+namespace {
+
+bool ends_in_n(std::string_view name) {
+    return name.size() >= 2 && name[name.size() - 2] == '/' &&
+           (name.back() == 'N' || name.back() == 'n');
+}
+
+void trace(Program& p, std::string text) {
+    p.store.tracetext = std::move(text);
+    AppendTrace(p);
+}
+
+// A point number typed for the range, kept within what a 16-bit position can say.
+long point_number(double v) {
+    v = round_half_even(v);
+    if (!(v > -100000)) return -100000;
+    if (v > 100000) return 100000;
+    return long(v);
+}
+
+void restrict_range(Program& p) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
+    long f = ui.ask_integer("Number of first point to be outputted", 1);
+    std::string l = ui.ask_string("Number of last point to be outputted ('end' for end of file)", "end");
+    st.outrestricted = true;
+    long last = upper(l) == "END" ? st.setcount[c] : point_number(read_number(l));
+    // Positions outside the set would write other sets' points (or run off the store): the range
+    // is kept within the set. A first point after the last writes no points.
+    const long lo = st.setstart[c], hi = st.setstart[c] + st.setcount[c] - 1;
+    st.outfirst = std::int16_t(std::clamp(lo + f - 1, lo, hi + 1));
+    st.outlast = std::int16_t(std::clamp(lo + last - 1, lo - 1, hi));
+    trace(p, "Output restricted to the range");
+    trace(p, "Point #" + std_text(st.outfirst) + "  to Point #" + std_text(st.outlast));
+}
+
+void write_menu(Program& p) {
+    for (;;) {
+        std::string choice = p.ui.menu_bar({"Write-it", "Restrict-range-of-output-points"});
+        if (choice == "Write-it") return;
+        if (choice == "Restrict-range-of-output-points") restrict_range(p);
+    }
+}
+
+// A store value in data units: 10 raised to it on a logarithmic axis.
+double data_value(float v, bool logaxis) {
+    if (!logaxis) return v;
+    double d = std::pow(10.0, double(v));
+    return std::fabs(d) <= FLT_MAX ? double(float(d)) : d;
+}
+
+void write_file(Program& p) {
+    Store& st = p.store;
+    const std::size_t c = std::size_t(st.curset);
+    TextWriter out(st.outname);
+    if (!ends_in_n(st.curname)) {
+        for (int i = 1; i <= st.ncomments; ++i) out.line(st.comment[std::size_t(i)]);
+        out.line("START");
+    }
+    if (st.unplotted) {
+        // Not committed yet (a save check before the first screen plot of the set): its points
+        // are still in the work arrays, in data units.
+        for (int i = 1; i <= st.readcount[c]; ++i)
+            out.line(point_line(st.xwork[std::size_t(i)], st.ywork[std::size_t(i)]));
+    } else {
+        for (int pos = std::max<int>(st.outfirst, 1); pos <= st.outlast && pos <= maxpoints; ++pos)
+            out.line(point_line(data_value(st.xstore[std::size_t(pos)], p.axes.logx),
+                                data_value(st.ystore[std::size_t(pos)], p.axes.logy)));
+    }
+    out.commit();
+}
+
+void writer(Program& p) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
+    for (;;) {
+        st.outname.clear();
+        st.outfirst = st.setstart[c];
+        st.outlast = std::int16_t(st.setstart[c] + st.setcount[c] - 1);
+        st.outrestricted = false;
+        ui.clear_prompt_row();
+        st.outname = ui.input("Name of output file");
+        if (st.outname.empty()) return;
+        if (file_exists(st.outname)) {
+            ui.clear_prompt_row();
+            ui.beep();
+            ui.print("Verify: overwrite " + st.outname + "<N>");
+            if (upper(ui.input("")).substr(0, 1) != "Y") continue;
+        }
+        const std::int16_t before = st.ncomments;
+        trace(p, "Output to " + st.outname);
+        if (!st.autosave) write_menu(p);
+        try {
+            write_file(p);
+        } catch (const Error& e) {
+            // Nothing was written: the trace of this write goes again.
+            for (int i = before + 1; i <= st.ncomments; ++i) st.comment[std::size_t(i)].clear();
+            st.ncomments = before;
+            if (e.code() != errcode::bad_name && e.code() != errcode::not_found &&
+                e.code() != errcode::access)
+                throw;
+            ui.show_message("Cannot write " + st.outname);
+            continue;
+        }
+        if (st.massaged && !st.outrestricted) {
+            st.curname = st.outname;
+            st.setname[c] = st.outname;
+            st.massaged = false;
+            if (st.unsavedset == st.nsets) st.unsavedset = 0;
+            st.xscale[c] = st.yscale[c] = 1;
+            st.xshift[c] = st.yshift[c] = 0;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void write_set(Program& p) { writer(p); }
+
+void write_set_from_name_prompt(Program& p) {
+    writer(p);
+    // A save check whose write ran into a full disk ends here, not in the save check.
+    Store& st = p.store;
+    if (st.autosave) {
+        if (st.unsavedset == st.nsets) st.unsavedset = 0;
+        st.autosave = false;
+    }
+}
+
+}  // namespace kv
