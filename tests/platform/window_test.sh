@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The window end to end on a virtual X server: the program's window must show what the headless
-# program draws (main menu, then the quit menu after typed keys), letterboxed when the window is
-# not 4:3, and must end with status 0 when Q and E are typed into it.
-#   usage: window_test.sh KURVANTA_BINARY
+# The window end to end on a virtual X server. The window must show what the headless program
+# draws at the same point (main menu, quit menu), letterboxed when it is not 4:3; keys typed into
+# it reach the program in order; Q E ends it with status 0. A second run types its key script
+# first, and closing its window ends it with status 0 as well.
+#   usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY
 # Exit status 77 (a skip) when a needed tool is missing; the folder of a failed run is kept.
 set -uo pipefail
 
-bin=${1:?usage: window_test.sh KURVANTA_BINARY}
+bin=$(realpath "${1:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
+close_window=$(realpath "${2:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
 for tool in Xvfb xdotool import convert compare identify; do
     command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
 done
@@ -21,22 +23,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+run=""
 fail() {
     echo "FAIL: $*"
-    [[ -s $work/run/stderr.txt ]] && { echo "--- the program's stderr:"; cat "$work/run/stderr.txt"; }
+    [[ -s $run/stderr.txt ]] && { echo "--- the program's stderr:"; cat "$run/stderr.txt"; }
     exit 1
 }
 
-# What the window must show: the headless program's own screen at the same points.
-mkdir -p "$work/ref" "$work/run"
-(
-    cd "$work/ref" || exit
-    printf 'Q' >quit.keys
-    # Both runs end where the script runs out, with status 3.
-    "$bin" --headless --screenshot menu.png >/dev/null 2>&1
-    "$bin" --headless --keys quit.keys --screenshot quit.png >/dev/null 2>&1
-)
-[[ -s $work/ref/menu.png && -s $work/ref/quit.png ]] || fail "no reference screens from $bin --headless"
+# What the window must show: the headless program's own screen after the same keys. Each run
+# ends where its script runs out (status 3) and leaves its screen.
+mkdir -p "$work/ref"
+reference() {
+    local name=$1 keys=$2
+    printf '%s' "$keys" >"$work/ref/$name.keys"
+    (cd "$work/ref" && "$bin" --headless --keys "$name.keys" --screenshot "$name.png" >/dev/null 2>&1)
+    [[ -s $work/ref/$name.png ]] || fail "no reference screen $name from $bin --headless"
+}
+reference menu ""
+reference quit "Q"
+reference axes "<RIGHT>"
 read -r ref_w ref_h < <(identify -format '%w %h\n' "$work/ref/menu.png")
 
 # Xvfb picks a free display itself and tells its number.
@@ -47,15 +52,43 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 export SDL_AUDIODRIVER=dummy
 
-cd "$work/run"
-"$bin" --transcript transcript.txt >stdout.txt 2>stderr.txt &
-prog_pid=$!
+# Starts the program in a fresh folder ($run) with further arguments; sets prog_pid and wid.
+start() {
+    run=$work/$1
+    shift
+    mkdir -p "$run"
+    cd "$run" || exit 1
+    "$bin" --transcript transcript.txt "$@" >stdout.txt 2>stderr.txt &
+    prog_pid=$!
+    wid=$(timeout 20 xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | head -1)
+    [[ -n $wid ]] || fail "no window named Kurvanta within 20 s"
+}
 
-wid=$(timeout 20 xdotool search --sync --name '^Kurvanta$' | head -1)
-[[ -n $wid ]] || fail "no window named Kurvanta within 20 s"
+# Waits at most 10 s for the program to end; it must end with status 0.
+expect_exit_0() {
+    local status=-1
+    for _ in $(seq 100); do
+        if ! kill -0 "$prog_pid" 2>/dev/null; then
+            wait "$prog_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    ((status >= 0)) || fail "the program did not end within 10 s after $1"
+    prog_pid=""
+    ((status == 0)) || fail "exit status $status after $1, not 0"
+}
+
+menu_text() {  # pixels of the menu text's colour in the first text row
+    convert "$1" -crop "${ref_w}x14+0+0" +repage txt:- | grep -ci '#FFFF00'
+}
+non_black() {
+    convert shot.png -crop "$1" +repage txt:- | grep -v '^#' | grep -vci '#000000'
+}
 
 # Compares the window's 4:3 view with a reference; sets diff (differing pixels), yellow (menu
-# text pixels in the first text row) and bars (pixels that are not black beside the view).
+# text pixels) and bars (pixels that are not black beside the view).
 diff=-1 yellow=-1 bars=0
 look() {
     local ref=$1 X Y WIDTH HEIGHT SCREEN WINDOW
@@ -70,24 +103,17 @@ look() {
     yellow=$(menu_text view.png)
     bars=0
     if ((x > X)); then
-        local left right
-        left=$(non_black "$((x - X))x${HEIGHT}+${X}+${Y}")
-        right=$(non_black "$((X + WIDTH - x - w))x${HEIGHT}+$((x + w))+${Y}")
-        bars=$((left + right))
+        bars=$(($(non_black "$((x - X))x${HEIGHT}+${X}+${Y}") +
+            $(non_black "$((X + WIDTH - x - w))x${HEIGHT}+$((x + w))+${Y}")))
     fi
-}
-menu_text() {
-    convert "$1" -crop "${ref_w}x14+0+0" +repage txt:- | grep -ci '#FFFF00'
-}
-non_black() {
-    convert shot.png -crop "$1" +repage txt:- | grep -v '^#' | grep -vci '#000000'
+    return 0
 }
 
 # Waits until the window shows the reference (at most 20 s: the title comes first). A few pixels
 # may differ where another renderer rounds the scaling differently; a blank window differs in
 # every pixel of the menu text.
 wait_for() {
-    local ref=$1 what=$2 least
+    local ref=$work/ref/$1.png what=$2 least
     least=$(menu_text "$ref")
     ((least >= 500)) || fail "the reference for $what shows no menu"
     least=$((least * 9 / 10))
@@ -103,35 +129,33 @@ wait_for() {
     fail "the window does not show $what: $diff pixels differ, $yellow menu-text pixels, $bars in the bars"
 }
 
-wait_for "$work/ref/menu.png" main-menu
+expect_keys() {
+    local got
+    got=$(grep '^key ' transcript.txt)
+    [[ $got == "$1" ]] || fail "keys in the transcript:"$'\n'"$got"$'\n'"expected:"$'\n'"$1"
+}
 
+# 1. Typed keys, the picture, letterboxing, and the program's own way out.
+start typed
+wait_for menu main-menu
 # Wider than 4:3: the same picture in the middle, black bars at the sides.
 xdotool windowsize --sync "$wid" 1100 500
-wait_for "$work/ref/menu.png" letterboxed-menu
-
+wait_for menu letterboxed-menu
 # Extended keys, a shifted keypad arrow (a digit) and a plain one; none changes the main menu.
 xdotool key --window "$wid" --delay 50 Right Left shift+KP_Up KP_Up Q
-wait_for "$work/ref/quit.png" quit-menu
+wait_for quit quit-menu
 xdotool key --window "$wid" E
-
-status=-1
-for _ in $(seq 100); do
-    if ! kill -0 "$prog_pid" 2>/dev/null; then
-        wait "$prog_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-((status >= 0)) || fail "the program did not end within 10 s of Q E"
-prog_pid=""
-((status == 0)) || fail "exit status $status, not 0"
-
-# Every key handed to the program is in the transcript, in the order typed.
-want=$'key <RIGHT>\nkey <LEFT>\nkey 8\nkey <UP>\nkey Q\nkey E'
-got=$(grep '^key ' transcript.txt)
-[[ $got == "$want" ]] || fail "keys in the transcript:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
+expect_exit_0 "Q E"
+expect_keys $'key <RIGHT>\nkey <LEFT>\nkey 8\nkey <UP>\nkey Q\nkey E'
 grep -qx 'text 1 1   Exit-kurvanta  Reset  Cancel  ' transcript.txt || fail "no quit menu in the transcript"
+
+# 2. The key script comes first; closing the window quits through the program's own steps.
+printf '<RIGHT>' >"$work/right.keys"
+start closed --keys "$work/right.keys"
+wait_for axes script-typed
+"$close_window" "$wid" || fail "could not ask the window to close"
+expect_exit_0 "the window was closed"
+expect_keys 'key <RIGHT>'
 
 ok=1
 echo "window test passed"
