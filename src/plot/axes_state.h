@@ -44,7 +44,7 @@ struct AxisState {
     float yaxis_frac = 0, yaxis_step = 0, yaxis_mlo = 0, yaxis_mhi = 0;
 
     // The exponent estimate of the last linear layout (either axis), used when hi is 0.
-    double layout_estimate = 0;
+    float layout_estimate = 0;
 };
 
 }  // namespace kv

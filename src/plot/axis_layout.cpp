@@ -1,0 +1,157 @@
+// The axis calculations, in single precision as the layout rules are written, except the label
+// values, which are made from whole numbers and exact powers of ten so that they print short.
+#include "plot/axis_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/numtext.h"
+
+namespace kv {
+
+namespace {
+
+// A whole number as a 16-bit integer, held inside the range (NaN gives 0).
+std::int16_t to_int16(double v) {
+    if (!(v == v)) return 0;
+    return std::int16_t(std::clamp(v, -32767.0, 32767.0));
+}
+
+// 10^k as the nearest single.
+float pow10f(int k) { return float(std::pow(10.0L, k)); }
+
+// 10^k exactly as a double where it is exact (k >= 0 up to 22), else the nearest.
+double pow10d(int k) { return double(std::pow(10.0L, k)); }
+
+// n * 10^e, correctly rounded: the double nearest the short decimal, which std prints short.
+double scaled_whole(double n, int e) { return e >= 0 ? n * pow10d(e) : n / pow10d(-e); }
+
+}  // namespace
+
+std::int16_t decade_floor(float v) {
+    double l = std::log(double(v)), ln10 = std::log(10.0);
+    return to_int16(std::floor(v >= 1 ? l / (0.99 * ln10) : l / (1.01 * ln10)));
+}
+
+std::int16_t decade_ceil(float v) {
+    double l = std::log(double(v)), ln10 = std::log(10.0);
+    return to_int16(std::ceil(v >= 1 ? l / (1.01 * ln10) : l / (0.99 * ln10)));
+}
+
+LinearAxis axis_layout(float lo, float hi, float& estimate, std::int16_t units_before) {
+    if (lo > hi) std::swap(lo, hi);
+    LinearAxis out;
+    AxisLayout& a = out.layout;
+
+    // The exponent of the larger end: its mantissa comes out above 1 and at most 10.
+    float e = estimate;
+    if (hi < 0) e = std::log10(-hi);
+    else if (hi > 0) e = std::log10(hi);
+    if (lo < 0) {
+        float e2 = std::log10(-lo);
+        if (e < e2 || hi == 0) e = e2;
+    }
+    estimate = e;
+    int p = int(std::floor(e));
+    if (float(p) == e) --p;
+    // Scaled in double, so that ends near the limits of a single keep finite mantissas.
+    float hin = float(double(hi) / pow10d(p)), lon = float(double(lo) / pow10d(p));
+    // Equal ends: the upper one is moved up by a thousandth of its size (for a negative end
+    // 1.001 times would move it down, below the lower one).
+    if (lon == hin) hin = hin == 0 ? 0.01f : hin > 0 ? 1.001f * hin : 0.999f * hin;
+    int q = int(std::floor(std::log10(hin - lon)));
+    if (q > 0) q = 0;
+
+    // The ends brought to the resolution digit by digit: tlo rounded down, thi rounded up.
+    float tlo = 0, thi = 0;
+    for (int k = 0; k <= -q; ++k) {
+        float down = pow10f(-k), up = pow10f(k);
+        tlo = tlo + down * std::floor(up * (lon - tlo));
+        thi = thi + down * std::floor(up * (hin - thi));
+    }
+    float unit = pow10f(q);
+    if (thi < hin) thi = thi + unit;
+
+    if (!(tlo < -2) && !(thi > 2) && !((thi - 0.5f < hin) && (tlo + 0.5f > lon))) {
+        // Half-unit layout for short axes: trims half a unit off either end where the data allow.
+        if (thi - 0.5f >= hin) thi = thi - 0.5f;
+        if (tlo + 0.5f <= lon) tlo = tlo + 0.5f;
+        a.ticks = std::int16_t(std::max(1.0, round_half_even((thi - tlo) / 0.5f)));
+        a.step = 0.5f;
+        a.units = units_before;
+    } else {
+        // A tenth of a unit is added against rounding error; rounding error beyond that is held
+        // inside the table.
+        float units = std::floor(pow10f(-q) * (pow10f(q - 1) + thi - tlo));
+        int u = int(std::clamp(units, 1.0f, 20.0f));
+        a.units = std::int16_t(u);
+        if (u <= 2) {
+            a.ticks = 10;
+            a.step = (u == 1 ? 0.1f : 0.2f) * unit;
+        } else if (u <= 5) {
+            a.ticks = std::int16_t(2 * u);
+            a.step = 0.5f * unit;
+        } else if (u <= 19) {
+            a.ticks = std::int16_t(u);
+            a.step = unit;
+        } else {
+            a.ticks = 10;
+            a.step = 0.2f * pow10f(q + 1);
+        }
+    }
+    a.exp = std::int16_t(p);
+    a.mlo = tlo;
+    a.mhi = thi;
+    a.res = std::int16_t(q);
+    a.frac = 1.0f / float(a.ticks);
+    out.hi = float(pow10d(p) * thi);
+    out.lo = float(pow10d(p) * tlo);
+    return out;
+}
+
+bool plain_labels(const AxisLayout& a) { return a.res > -2 && std::abs(a.exp) < 2; }
+
+TickLabel tick_label(const AxisLayout& a, int k) {
+    const int q = a.res, p = a.exp;
+    // The tick mantissa cut to one digit below the resolution, as a whole number of 10^(q-1).
+    float cut = std::floor(pow10f(1 - q) * (float(k) * a.step + a.mlo + pow10f(q - 2)));
+    double n = double(cut);
+    TickLabel out;
+    out.zero = n == 0;
+    if (!plain_labels(a)) {
+        out.text = std_text(scaled_whole(n, q - 1));
+    } else if (p >= 0) {
+        out.text = std_text(scaled_whole(n, q - 1 + p));
+    } else {
+        double ten = pow10d(2 - q);  // n for a mantissa of 10
+        if (n == 0) out.text = " 0";
+        else if (n == ten) out.text = "1.0";
+        else if (n == -ten) out.text = "-1.0";
+        else out.text = std_text(scaled_whole(n, q - 2));
+    }
+    return out;
+}
+
+LogAxis log_axis_layout(float from, float to) {
+    LogAxis out;
+    out.dec_hi = float(to_int16(std::ceil(double(to))));
+    out.dec_lo = float(to_int16(std::floor(double(from))));
+    if (out.dec_hi < out.dec_lo) std::swap(out.dec_lo, out.dec_hi);
+    if (out.dec_hi == out.dec_lo) out.dec_hi = out.dec_hi + 1;
+    out.decades = std::int16_t(out.dec_hi - out.dec_lo);
+    return out;
+}
+
+std::string decade_label(int e) {
+    if (e == 0) return "  1";
+    if (e == 1) return " 10";
+    return "10^" + std_text(e);
+}
+
+std::string decade_plot_label(int e, bool yaxis) {
+    if (e == 0) return yaxis ? "  1" : "1";
+    if (e == 1) return yaxis ? " 10" : "10";
+    return "10]" + int_text(e) + "[";
+}
+
+}  // namespace kv

@@ -1,0 +1,189 @@
+// The axis calculations: decade rounding, the linear layout with its tick labels, and the
+// logarithmic layout, on the worked examples of the design.
+#include "plot/axis_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace kv {
+namespace {
+
+TEST(DecadeRounding, ExactPowersAndTheOnePercentPull) {
+    struct Case {
+        float v;
+        int floor, ceil;
+    };
+    const Case cases[] = {
+        {1, 0, 0},        {10, 1, 1},       {100, 2, 2},     {1000, 3, 3},
+        {0.1f, -1, -1},   {0.01f, -2, -2},  {950, 3, 3},     {1050, 3, 3},
+        {0.5f, -1, 0},    {200, 2, 3},      {3, 0, 1},       {400, 2, 3},
+        {1.05e-3f, -3, -3}, {1e30f, 30, 30}, {2.5e-30f, -30, -29},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decade_floor(c.v), c.floor) << c.v;
+        EXPECT_EQ(decade_ceil(c.v), c.ceil) << c.v;
+    }
+    // 950 lies within one percent (in log10) below 1000: the axis starts above it. 1050 lies
+    // within one percent above: decade_ceil pulls it down onto 3 as well.
+    EXPECT_EQ(decade_ceil(1050), 3);
+}
+
+struct LayoutCase {
+    float lo, hi;
+    float end_lo, end_hi;
+    int exp, res, ticks;
+    float step;
+    std::vector<std::string> labels;
+    bool multiplier;  // labels are mantissas and the axis shows x10^exp
+};
+
+std::vector<std::string> labels_of(const AxisLayout& a) {
+    std::vector<std::string> out;
+    for (int k = 0; k <= a.ticks; ++k) out.push_back(tick_label(a, k).text);
+    return out;
+}
+
+TEST(LinearLayout, WorkedExamples) {
+    const LayoutCase cases[] = {
+        {0, 0.8f, 0, 0.8f, -1, 0, 8, 1,
+         {" 0", " .1", " .2", " .3", " .4", " .5", " .6", " .7", " .8"}, false},
+        {0, 15, 0, 15, 1, 0, 3, 0.5f, {" 0", " 5", " 10", " 15"}, false},
+        {0, 800, 0, 800, 2, 0, 8, 1, {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8"}, true},
+        {-3.7f, 12.2f, -5, 15, 1, 0, 4, 0.5f, {"-5", " 0", " 5", " 10", " 15"}, false},
+        {-1, 1, -1, 1, -1, 0, 10, 2,
+         {"-1.0", "-.8", "-.6", "-.4", "-.2", " 0", " .2", " .4", " .6", " .8", "1.0"}, false},
+        {123, 456, 100, 500, 2, 0, 8, 0.5f,
+         {" 1", " 1.5", " 2", " 2.5", " 3", " 3.5", " 4", " 4.5", " 5"}, true},
+        {0, 1.5f, 0, 1.5f, 0, 0, 3, 0.5f, {" 0", " .5", " 1", " 1.5"}, false},
+        {0.5f, 0.55f, 0.5f, 0.55f, -1, -1, 10, 0.05f,
+         {" .5", " .505", " .51", " .515", " .52", " .525", " .53", " .535", " .54", " .545",
+          " .55"},
+         false},
+        // Equal non-zero ends: 5 and 5.005, q = -3, so the mantissas show and p = 0 needs no
+        // multiplier.
+        {5, 5, 5, 5.005f, 0, -3, 10, 0.0005f,
+         {" 5", " 5.0005", " 5.001", " 5.0015", " 5.002", " 5.0025", " 5.003", " 5.0035",
+          " 5.004", " 5.0045", " 5.005"},
+         false},
+        // Equal negative ends: the upper end moves up, to -6.993, not down below -7.
+        {-7, -7, -7, -6.993f, 0, -3, 7, 0.001f,
+         {"-7", "-6.999", "-6.998", "-6.997", "-6.996", "-6.995", "-6.994", "-6.993"}, false},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        float estimate = 0;
+        LinearAxis a = axis_layout(c.lo, c.hi, estimate);
+        EXPECT_FLOAT_EQ(a.lo, c.end_lo);
+        EXPECT_FLOAT_EQ(a.hi, c.end_hi);
+        EXPECT_EQ(a.layout.exp, c.exp);
+        EXPECT_EQ(a.layout.res, c.res);
+        EXPECT_EQ(a.layout.ticks, c.ticks);
+        EXPECT_FLOAT_EQ(a.layout.step, c.step);
+        EXPECT_FLOAT_EQ(a.layout.frac, 1.0f / float(c.ticks));
+        EXPECT_EQ(labels_of(a.layout), c.labels);
+        EXPECT_EQ(!plain_labels(a.layout) && a.layout.exp != 0, c.multiplier);
+    }
+}
+
+TEST(LinearLayout, UnitsOfTheGeneralLayout) {
+    float estimate = 0;
+    EXPECT_EQ(axis_layout(0, 0.8f, estimate).layout.units, 8);
+    EXPECT_EQ(axis_layout(-1, 1, estimate).layout.units, 20);
+    EXPECT_EQ(axis_layout(123, 456, estimate).layout.units, 4);
+    EXPECT_EQ(axis_layout(0.5f, 0.55f, estimate).layout.units, 5);
+    EXPECT_EQ(axis_layout(5, 5, estimate).layout.units, 5);
+    // The half-unit layout keeps the units it is given.
+    EXPECT_EQ(axis_layout(0, 15, estimate, 7).layout.units, 7);
+}
+
+TEST(LinearLayout, ZeroRangeTakesTheExponentOfThePreviousLayout) {
+    float estimate = 0;  // as at program start: p = -1, an axis from 0 to 0.001
+    LinearAxis a = axis_layout(0, 0, estimate);
+    EXPECT_FLOAT_EQ(a.lo, 0);
+    EXPECT_FLOAT_EQ(a.hi, 0.001f);
+    EXPECT_EQ(a.layout.exp, -1);
+    EXPECT_EQ(a.layout.ticks, 10);
+    EXPECT_FALSE(plain_labels(a.layout));
+    EXPECT_EQ(tick_label(a.layout, 0).text, " 0");
+    EXPECT_TRUE(tick_label(a.layout, 0).zero);
+
+    axis_layout(0, 800, estimate);  // estimate log10(800): p = 2
+    a = axis_layout(0, 0, estimate);
+    EXPECT_EQ(a.layout.exp, 2);
+    EXPECT_FLOAT_EQ(a.hi, 1);  // 0.01 * 10^2
+}
+
+TEST(LinearLayout, ExtremeEndsStayFinite) {
+    const std::pair<float, float> ranges[] = {
+        {0, 3e38f}, {-3e38f, 3e38f}, {1e-44f, 2e-44f}, {-1e-30f, 0}, {1, 1.0000001f}, {-7, -7},
+    };
+    for (auto [lo, hi] : ranges) {
+        SCOPED_TRACE(testing::Message() << lo << " ... " << hi);
+        float estimate = 0;
+        LinearAxis a = axis_layout(lo, hi, estimate);
+        ASSERT_GE(a.layout.ticks, 1);
+        EXPECT_LE(a.layout.ticks, 20);
+        EXPECT_TRUE(std::isfinite(a.lo) && std::isfinite(a.hi));
+        EXPECT_LE(a.lo, lo);
+        EXPECT_GE(a.hi, hi);
+    }
+}
+
+TEST(LinearLayout, ReversedEndsAreTakenTheRightWayRound) {
+    float e1 = 0, e2 = 0;
+    LinearAxis a = axis_layout(12.2f, -3.7f, e1), b = axis_layout(-3.7f, 12.2f, e2);
+    EXPECT_FLOAT_EQ(a.lo, b.lo);
+    EXPECT_FLOAT_EQ(a.hi, b.hi);
+    EXPECT_EQ(a.layout.ticks, b.layout.ticks);
+}
+
+TEST(LinearLayout, SmallLabelValuesUseTheExponentForm) {
+    // p = -1 with a tick value below 0.1: std's exponent form, as the design writes it.
+    AxisLayout a;
+    a.exp = -1;
+    a.res = 0;
+    a.step = 0.5f;
+    a.mlo = 0;
+    a.ticks = 2;
+    EXPECT_EQ(tick_label(a, 1).text, " 5E-02");
+}
+
+TEST(LogLayout, Decades) {
+    LogAxis a = log_axis_layout(-0.30103f, 2.17609f);  // 0.5 ... 150
+    EXPECT_FLOAT_EQ(a.dec_lo, -1);
+    EXPECT_FLOAT_EQ(a.dec_hi, 3);
+    EXPECT_EQ(a.decades, 4);
+    a = log_axis_layout(-1, 2);
+    EXPECT_EQ(a.decades, 3);
+    // Every value exactly 10: floor and ceiling coincide, and the upper decade is raised.
+    a = log_axis_layout(1, 1);
+    EXPECT_FLOAT_EQ(a.dec_lo, 1);
+    EXPECT_FLOAT_EQ(a.dec_hi, 2);
+    EXPECT_EQ(a.decades, 1);
+}
+
+TEST(LogLayout, DecadeLabels) {
+    struct Case {
+        int e;
+        const char* screen;
+        const char* x_plot;
+        const char* y_plot;
+    };
+    const Case cases[] = {
+        {-1, "10^-1", "10]-1[", "10]-1["},
+        {0, "  1", "1", "  1"},
+        {1, " 10", "10", " 10"},
+        {2, "10^ 2", "10]2[", "10]2["},
+        {-12, "10^-12", "10]-12[", "10]-12["},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decade_label(c.e), c.screen);
+        EXPECT_EQ(decade_plot_label(c.e, false), c.x_plot);
+        EXPECT_EQ(decade_plot_label(c.e, true), c.y_plot);
+    }
+}
+
+}  // namespace
+}  // namespace kv
