@@ -1,0 +1,443 @@
+// The data-file format as text: field splitting, numbers, comments, layout, points, point lines.
+#include "data/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/numtext.h"
+
+namespace {
+
+using kv::DataText;
+using kv::Store;
+
+struct FieldCase {
+    std::string line;
+    int p;
+    int want;
+};
+
+TEST(NextField, BlanksFirstThenCommasThenTabs) {
+    const std::vector<FieldCase> cases = {
+        {"1 2", 1, 3},
+        {"1    2", 1, 6},         // past the blanks after the separator
+        {"1,2", 1, 3},
+        {"1, 2", 1, 4},           // the blank is found first; past it comes the 2
+        {"1,2 3", 1, 5},          // a blank anywhere wins over the comma before it
+        {"1\t2", 1, 3},
+        {"1\t\t2", 1, 3},         // a TAB is not stepped over
+        {"1 2", 3, 0},            // no separator after the last field
+        {"1 ", 1, 0},             // the line ends after the separator
+        {"12", 5, 0},             // beyond the end
+        {"", 1, 0},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(kv::next_field(c.line, c.p), c.want) << "[" << c.line << "] from " << c.p;
+}
+
+TEST(CountFields, FirstDataLineGivesTheColumns) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"1 2 3", 3},
+        {"1.5,2.5", 2},
+        {"    1.5          2.5", 2},  // as the writer writes a point
+        {" 1.23456E5    -7", 2},
+        {"1\t2\t3\t4", 4},
+        {"7", 1},
+        {"", 1},
+        {"1,2 3,4", 3},  // split at the blank first, then at the comma after it
+    };
+    for (const auto& [line, want] : cases) EXPECT_EQ(kv::count_fields(line), want) << line;
+}
+
+TEST(CountFields, LongLineIsCountedInOnePassAndCapped) {
+    std::string line;
+    for (int i = 0; i < 50000; ++i) line += "1,";
+    EXPECT_EQ(kv::count_fields(line), 32767);
+    std::string tabs;
+    for (int i = 0; i < 1000; ++i) tabs += "1\t";
+    EXPECT_EQ(kv::count_fields(tabs), 1000);
+}
+
+struct ValueCase {
+    std::string text;
+    bool fits;
+    float want;
+};
+
+TEST(FileValue, TheReadingRuleAndSinglePrecision) {
+    const std::vector<ValueCase> cases = {
+        {"1.5", true, 1.5f},      {"-2", true, -2},         {"+3", true, 3},
+        {".25", true, 0.25f},     {"5.", true, 5},          {"1E3", true, 1000},
+        {"1e-2", true, std::nextafter(0.01f, 1.0f)},    {"2D2", true, 200},       {"5e", true, 5},
+        {"5e+", true, 5},         {"--5", true, 0},         {".", true, 0},
+        {"nan", true, 0},         {"inf", true, 0},         {"-inf", true, 0},
+        {"abc", true, 0},         {"12abc", true, 12},      {"1e-50", true, 0},
+        {"1E99", false, 0},       {"-1E39", false, 0},      {"3.4E38", true, std::nextafter(3.4e38f, FLT_MAX)},
+        {std::string(400, '9'), false, 0},
+        {"0." + std::string(400, '0') + "1", true, 0},
+    };
+    for (const ValueCase& c : cases) {
+        float v = -99;
+        std::size_t used;
+        EXPECT_EQ(kv::file_value(c.text, v, used), c.fits) << c.text;
+        if (c.fits) EXPECT_EQ(v, c.want) << c.text;
+    }
+}
+
+TEST(FileValue, ReadsWhatReadNumberReads) {
+    // The short path must give the very double the reading rule gives, and end where it ends.
+    const std::vector<std::string> texts = {
+        "0",          "-0.0",        "123456789012345678",  "1234567890123456789012",
+        "0.1",        "0.3",         "9007199254740993",    "1e22",
+        "1e23",       "4.9e-324",    "  17",                "\t-4.5e+3x",
+        "1.7976931348623157e308",    ".000000000000000000000000001", "1.5E-0045",
+    };
+    for (const std::string& t : texts) {
+        std::size_t used = 0, want_used = 0;
+        double want = kv::read_number(t, want_used);
+        float v;
+        bool fits = kv::file_value(t, v, used);
+        EXPECT_EQ(used, want_used) << t;
+        if (std::fabs(want) > FLT_MAX) {
+            EXPECT_FALSE(fits) << t;
+        } else {
+            ASSERT_TRUE(fits) << t;
+            // Within one single-precision step of the value read_number gives.
+            EXPECT_LE(std::fabs(double(v) - want), std::fabs(want) * 1.2e-7 + 1.5e-45) << t;
+        }
+    }
+}
+
+// The mantissa of a written number without the zeros the cut to six digits can leave at its end.
+std::string without_cut_zeros(std::string t) {
+    std::size_t e = t.find('E');
+    std::string tail = e == std::string::npos ? "" : t.substr(e);
+    std::string m = t.substr(0, e);
+    if (m.find('.') != std::string::npos) {
+        while (m.back() == '0') m.pop_back();
+        if (m.back() == '.') m.pop_back();
+    }
+    return m + tail;
+}
+
+TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
+    // num_text cuts digits. Were a number read as the single nearest to it, half of all values
+    // would come back one unit lower in their sixth digit at every read and write of a file.
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> mant(1.0f, 10.0f);
+    std::uniform_int_distribution<int> expo(-37, 37);
+    int same = 0;
+    for (int i = 0; i < 20000; ++i) {
+        float v = mant(rng) * std::pow(10.0f, float(expo(rng))) * (i % 2 ? -1.0f : 1.0f);
+        if (!std::isnormal(v)) continue;
+        SCOPED_TRACE("value " + std::to_string(v));
+        std::string t0 = kv::file_number(v);
+        float f1, f2;
+        std::size_t used;
+        ASSERT_TRUE(kv::file_value(t0, f1, used)) << t0;
+        std::string t1 = kv::file_number(f1);
+        // The text comes back, or the same number without the zeros at the end of the cut
+        // (" 8.11740E6" reads as 8117400 exactly, which writes as " 8.1174E6").
+        if (t1 == t0) ++same;
+        else ASSERT_EQ(t1, without_cut_zeros(t0)) << t0;
+        ASSERT_TRUE(kv::file_value(t1, f2, used));
+        ASSERT_EQ(f2, f1) << t1;
+        ASSERT_EQ(kv::file_number(f2), t1);
+    }
+    EXPECT_GT(same, 17000);
+    // Texts whose nearest single lies below them, which would write back one digit lower.
+    for (std::string t : {" .699999", " .300000", " 1.10000", "-9.99999E37", " 1.23456E-5", " 12345.6"}) {
+        float back;
+        std::size_t used;
+        ASSERT_TRUE(kv::file_value(t, back, used));
+        EXPECT_EQ(kv::file_number(back), t);
+    }
+}
+
+TEST(PointLine, WriterFormat) {
+    EXPECT_EQ(kv::point_line(123456, -1.5), " 1.23456E5    -1.5");
+    EXPECT_EQ(kv::point_line(0, 0.5), "0              .5");
+    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449E-5    100");
+    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999E38   -3.39999E38");
+    EXPECT_EQ(kv::file_number(1e50), " 1E50");
+    // The exponent form carries the value's own digits, also where dividing by the power of ten
+    // in binary would end in ...99999 and cut to a digit too low.
+    EXPECT_EQ(kv::file_number(99578400.0f), " 9.95784E7");
+    EXPECT_EQ(kv::file_number(7.5e12), " 7.5E12");
+    EXPECT_EQ(kv::file_number(-100000), "-1E5");
+    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449E-5");
+    for (double x : {0.0, 1.0, -1.0, 0.5, 123456.0, -3.4e38, 1.2e-30})
+        EXPECT_EQ(kv::point_line(x, 7).substr(14), " 7") << x;
+}
+
+// A store for the text-level tests (on the heap: it holds four arrays of 16301 points).
+struct Fixture {
+    std::unique_ptr<Store> st = std::make_unique<Store>();
+    Fixture() {
+        for (std::size_t i = 0; i <= 10; ++i) {
+            st->xcolumn[i] = 1;
+            st->ycolumn[i] = 2;
+            st->xscale[i] = st->yscale[i] = 1;
+            st->nthpoint[i] = 1;
+        }
+    }
+    // Comments, layout and points of a text as set 1.
+    kv::PointsRead read(const std::string& text, bool comments = true) {
+        DataText f{text};
+        if (comments) kv::take_comments(*st, f);
+        if (!kv::take_layout(*st, 1, f)) return {};
+        return kv::take_points(*st, 1, f);
+    }
+    std::vector<std::pair<float, float>> points() const {
+        std::vector<std::pair<float, float>> out;
+        for (int i = 1; i <= st->readcount[1]; ++i)
+            out.emplace_back(st->xwork[std::size_t(i)], st->ywork[std::size_t(i)]);
+        return out;
+    }
+};
+
+using Points = std::vector<std::pair<float, float>>;
+
+TEST(TakeComments, StartLines) {
+    struct Case {
+        std::string text;
+        bool start;
+        int ncomments;
+        std::string first_data;
+    };
+    const std::vector<Case> cases = {
+        {"START\r\n1 2\r\n", true, 0, "1 2"},
+        {"a\r\nb\r\nc\r\n START\r\n1 2\r\n", true, 3, "1 2"},
+        {"a\nSTART\n1 2\n", true, 1, "1 2"},
+        {"a\r\nSTART \r\n1 2\r\n", false, 0, "a"},   // nothing may follow the word
+        {"a\r\nstart\r\n1 2\r\n", false, 0, "a"},    // upper case only
+        {"  START\r\n1 2\r\n", false, 0, "  START"}, // one blank at most
+        {"1 2\r\n3 4\r\n", false, 0, "1 2"},
+        {"", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        DataText f{c.text};
+        EXPECT_EQ(kv::take_comments(*fx.st, f), c.start) << c.text;
+        EXPECT_EQ(fx.st->ncomments, c.ncomments) << c.text;
+        kv::LineCursor lines(c.text, f.data_pos);
+        EXPECT_EQ(std::string(lines.next()), c.first_data) << c.text;
+    }
+    Fixture fx;
+    std::string text = "one\r\ntwo\r\n START\r\n";
+    DataText f{text};
+    kv::take_comments(*fx.st, f);
+    EXPECT_EQ(fx.st->comment[1], "one");
+    EXPECT_EQ(fx.st->comment[2], "two");
+    EXPECT_EQ(fx.st->comment[3], "");
+    EXPECT_EQ(f.data_line, 4);
+}
+
+TEST(TakeComments, StartMustBeAmongTheFirstThousandLines) {
+    auto file = [](int comments) {
+        std::string t;
+        for (int i = 1; i <= comments; ++i) t += "c" + std::to_string(i) + "\r\n";
+        return t + "START\r\n1 2\r\n";
+    };
+    Fixture a;
+    std::string t999 = file(999);
+    DataText f999{t999};
+    EXPECT_TRUE(kv::take_comments(*a.st, f999));
+    EXPECT_EQ(a.st->ncomments, 999);
+    EXPECT_EQ(a.st->comment[999], "c999");
+
+    Fixture b;
+    std::string t1000 = file(1000);
+    DataText f1000{t1000};
+    EXPECT_FALSE(kv::take_comments(*b.st, f1000));
+    EXPECT_EQ(b.st->ncomments, 0);
+    EXPECT_EQ(b.st->comment[1], "");
+    EXPECT_EQ(f1000.data_pos, 0u);
+}
+
+TEST(TakeLayout, ColumnsAndTabs) {
+    struct Case {
+        std::string data;
+        bool found;
+        int ncolumns;
+        bool tabsep;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 3\r\n", true, 3, false},
+        {"1,2\r\n", true, 2, false},
+        {"    1.5          2.5\r\n", true, 2, false},
+        {"1\t2\r\n", true, 2, true},
+        {"\r\n   \r\n1 2\r\n", true, 2, false},  // blank lines before the first data line
+        {"", false, 0, false},
+        {"\r\n  \r\n", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        std::string text = "START\r\n" + c.data;
+        DataText f{text};
+        kv::take_comments(*fx.st, f);
+        EXPECT_EQ(kv::take_layout(*fx.st, 1, f), c.found) << c.data;
+        if (!c.found) continue;
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns) << c.data;
+        EXPECT_EQ(fx.st->tabsep[1], c.tabsep) << c.data;
+    }
+}
+
+TEST(TakePoints, FirstDataLineIsReadAsData) {
+    Fixture fx;
+    auto r = fx.read("Sample 7\r\nsweep up\r\nT=4.2K\r\n START\r\n 1            2\r\n 3            4\r\n");
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(fx.points(), (Points{{1, 2}, {3, 4}}));
+    EXPECT_EQ(fx.st->ncomments, 3);
+}
+
+TEST(TakePoints, ListModeReadsAStreamOfNumbers) {
+    Fixture a, b, c;
+    a.read("START\r\n1 2\r\n3 4\r\n5 6\r\n");
+    b.read("START\r\n1 2\r\n3 4 5\r\n6\r\n");
+    EXPECT_EQ(a.points(), (Points{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(b.points(), a.points());
+    // Blanks, commas, TABs and line ends all separate numbers; runs of them count once.
+    c.read("START\n1, 2\n3 ,4\n\n 5\t\t6 \n");
+    EXPECT_EQ(c.points(), a.points());
+}
+
+TEST(TakePoints, TabModeReadsLines) {
+    Fixture fx;
+    auto r = fx.read("START\r\n1\t10\r\n2\t20\textra\r\n\r\n3\t30\r\n");
+    EXPECT_EQ(r.count, 3);
+    EXPECT_TRUE(fx.st->tabsep[1]);
+    EXPECT_EQ(fx.points(), (Points{{1, 10}, {2, 20}, {3, 30}}));
+}
+
+TEST(TakePoints, IncompleteRecordsAddNoPoint) {
+    struct Case {
+        std::string text;
+        Points want;
+    };
+    const std::vector<Case> cases = {
+        {"START\r\n1 2\r\n3 4\r\n5\r\n", {{1, 2}, {3, 4}}},           // list mode: runs out
+        {"START\r\n1 2\r\n3 4\r\n5 \r\n  \r\n", {{1, 2}, {3, 4}}},    // blanks after it
+        {"START\r\n1\t2\r\n3\r\n5\t6\r\n", {{1, 2}, {5, 6}}},         // TAB line with one field
+        {"START\r\n1\t2\r\n   \r\n5\t6\r\n", {{1, 2}, {5, 6}}},       // blanks only
+        {"1 2\r\n3 4", {{1, 2}, {3, 4}}},                             // no line end at the end
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.read(c.text);
+        EXPECT_EQ(fx.points(), c.want) << c.text;
+    }
+}
+
+TEST(TakePoints, EveryNthPoint) {
+    std::string list = "START\r\n", tab = "START\r\n";
+    for (int i = 1; i <= 10; ++i) {
+        list += std::to_string(i) + " " + std::to_string(i * 10) + "\r\n";
+        tab += std::to_string(i) + "\t" + std::to_string(i * 10) + "\r\n";
+    }
+    for (const std::string& text : {list, tab}) {
+        for (auto [n, want] : std::vector<std::pair<int, Points>>{
+                 {3, {{1, 10}, {4, 40}, {7, 70}, {10, 100}}},
+                 {4, {{1, 10}, {5, 50}, {9, 90}}},
+                 {0, {}},
+                 {-2, {}}}) {
+            Fixture fx;
+            fx.st->nthpoint[1] = std::int16_t(n);
+            fx.read(text);
+            if (n <= 1) EXPECT_EQ(fx.st->readcount[1], 10) << n;
+            else EXPECT_EQ(fx.points(), want) << n << (text == tab ? " tab" : " list");
+        }
+    }
+}
+
+TEST(TakePoints, ColumnsScaleAndShift) {
+    Fixture fx;
+    fx.st->xcolumn[1] = 3;
+    fx.st->ycolumn[1] = 1;
+    fx.st->xscale[1] = 2;
+    fx.st->xshift[1] = 1;
+    fx.st->yscale[1] = -1;
+    fx.st->yshift[1] = 0.5f;
+    fx.read("START\r\n1 2 3\r\n4 5 6\r\n");
+    EXPECT_EQ(fx.points(), (Points{{7, -0.5f}, {13, -3.5f}}));
+
+    Fixture bad;
+    bad.st->ycolumn[1] = 4;
+    auto r = bad.read("START\r\n1 2 3\r\n");
+    EXPECT_TRUE(r.bad_column);
+    EXPECT_EQ(bad.st->readcount[1], 0);
+
+    // Wide files: columns beyond the tenth are read and passed over; no column above 10.
+    Fixture wide;
+    std::string line;
+    for (int j = 1; j <= 12; ++j) line += std::to_string(j) + " ";
+    wide.st->xcolumn[1] = 10;
+    wide.read("START\r\n" + line + "\r\n" + line + "\r\n");
+    EXPECT_EQ(wide.st->ncolumns[1], 12);
+    EXPECT_EQ(kv::column_limit(*wide.st, 1), 10);
+    EXPECT_EQ(wide.points(), (Points{{10, 2}, {10, 2}}));
+}
+
+TEST(TakePoints, TooLargeNumberRefusesWithItsLine) {
+    struct Case {
+        std::string text;
+        long line;
+    };
+    const std::vector<Case> cases = {
+        {"c1\r\nc2\r\nSTART\r\n1 2\r\n3 1E99\r\n", 5},
+        {"c1\r\nSTART\r\n1\t2\r\n1E39\t0\r\n", 4},
+        {"START\r\n1 2\r\n3\r\n\r\n" + std::string(400, '7') + "\r\n", 5},
+        {"1 2\n3 4\r5 -1e40\n", 3},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        auto r = fx.read(c.text);
+        EXPECT_EQ(r.too_large_line, c.line) << c.text;
+        EXPECT_EQ(fx.st->readcount[1], 0) << c.text;
+    }
+    // A scale that makes a point overflow refuses it the same way.
+    Fixture fx;
+    fx.st->yscale[1] = 1e30f;
+    auto r = fx.read("START\r\n1 2\r\n3 1E20\r\n");
+    EXPECT_EQ(r.too_large_line, 3);
+}
+
+TEST(TakePoints, AtMostTheWorkArraysAreRead) {
+    for (int extra : {0, 1}) {
+        std::string text = "START\r\n";
+        for (int i = 1; i <= kv::maxpoints + extra; ++i) text += std::to_string(i) + " 1\r\n";
+        text += "5\r\n";  // an incomplete record after them is no further point
+        Fixture fx;
+        auto r = fx.read(text);
+        EXPECT_EQ(r.count, kv::maxpoints);
+        EXPECT_EQ(r.truncated, extra == 1);
+        EXPECT_EQ(fx.st->xwork[kv::maxpoints], float(kv::maxpoints));
+    }
+}
+
+TEST(TakePoints, Sorts) {
+    struct Case {
+        std::string data;
+        Points want;
+    };
+    const std::vector<Case> cases = {
+        {"3 30\r\n1 10\r\n2 20\r\n", {{1, 10}, {2, 20}, {3, 30}}},
+        {"3 7\r\n1 8\r\n2 9\r\n", {{1, 8}, {2, 9}, {3, 7}}},
+        // Equal X values are left in the order the exchanges give, not the file's order.
+        {"2 1\r\n2 2\r\n1 3\r\n", {{1, 3}, {2, 2}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.st->sortflag[1] = "Y";
+        fx.read("START\r\n" + c.data);
+        EXPECT_EQ(fx.points(), c.want) << c.data;
+    }
+}
+
+}  // namespace
