@@ -1,0 +1,280 @@
+// The writer on an in-process program: the file it writes, the overwrite question, the range,
+// the new name of a saved massaged set, the save check, a full disk, and the round trip.
+#include "data/writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <random>
+
+#include "app/main_loop.h"
+#include "app/shared.h"
+#include "data/data_file.h"
+#include "data/data_menu.h"
+#include "data/store.h"
+#include "data_rig.h"
+
+namespace {
+
+using datatest::crlf;
+using datatest::Points;
+using datatest::Rig;
+
+// A point line as the writer writes it: the X text, blanks to column 14, the Y text.
+std::string pt(const std::string& x, const std::string& y) {
+    std::string l = x;
+    l.resize(14, ' ');
+    return l + y;
+}
+
+// A committed set, as the screen plot leaves it.
+void committed(Rig& r, const std::string& name, const Points& pts,
+               const std::vector<std::string>& comments = {}) {
+    kv::Store& st = r.st();
+    st.nsets = std::int16_t(st.nsets + 1);
+    st.curset = st.nsets;
+    const std::size_t c = std::size_t(st.curset);
+    st.curname = st.setname[c] = name;
+    st.readcount[c] = st.setcount[c] = std::int16_t(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        st.xstore[std::size_t(st.setstart[c]) + i] = pts[i].first;
+        st.ystore[std::size_t(st.setstart[c]) + i] = pts[i].second;
+    }
+    st.setstart[c + 1] = std::int16_t(st.setstart[c] + st.setcount[c]);
+    st.ncomments = std::int16_t(comments.size());
+    for (std::size_t i = 0; i < comments.size(); ++i) st.comment[i + 1] = comments[i];
+    r.p().axes.firstplot = false;
+    r.p().app.recovery_armed = true;
+}
+
+TEST(Writer, WritesCommentsStartAndPoints) {
+    Rig r("out.dat<CR>W");
+    committed(r, "IN.DAT", {{0, 0.5f}, {123456, -1}, {-0.000012345f, 10}}, {"first", "", "third"});
+    kv::write_set(r.p());
+    EXPECT_TRUE(r.printed("Name of output file? "));
+    EXPECT_TRUE(r.printed("  Write-it  Restrict-range-of-output-points  "));
+    EXPECT_EQ(r.read("out.dat"),
+              crlf({"first", "", "third", "Output to out.dat", "START", pt("0", " .5"),
+                    pt(" 1.23456E5", "-1"), pt("-1.23449E-5", " 10")}));
+    // The trace stays with the set; a set that was not massaged keeps its name.
+    EXPECT_EQ(r.st().ncomments, 4);
+    EXPECT_EQ(r.st().comment[4], "Output to out.dat");
+    EXPECT_EQ(r.st().curname, "IN.DAT");
+
+    // Writing it again records both outputs.
+    Rig twice("a.dat<CR>Wb.dat<CR>W");
+    committed(twice, "IN.DAT", {{1, 1}});
+    kv::write_set(twice.p());
+    kv::write_set(twice.p());
+    EXPECT_EQ(twice.read("b.dat"), crlf({"Output to a.dat", "Output to b.dat", "START", pt(" 1", " 1")}));
+}
+
+TEST(Writer, SetWithoutCommentBlockIsWrittenWithoutOne) {
+    for (std::string name : {"PLAIN.DAT/N", "plain.dat/n"}) {
+        Rig r("out.dat<CR>W");
+        committed(r, name, {{1, 2}});
+        r.st().tracetext = "Multiply Y by 2";
+        kv::AppendTrace(r.p());
+        kv::write_set(r.p());
+        EXPECT_EQ(r.read("out.dat"), crlf({pt(" 1", " 2")})) << name;
+    }
+}
+
+TEST(Writer, LogarithmicAxesWriteDataUnits) {
+    Rig r("log.dat<CR>W");
+    committed(r, "IN.DAT", {{0.5f, 2}, {1, -1}});
+    r.p().axes.logy = true;
+    kv::write_set(r.p());
+    EXPECT_EQ(r.read("log.dat"), crlf({"Output to log.dat", "START", pt(" .5", " 100"), pt(" 1", " .100000")}));
+}
+
+TEST(Writer, RestrictedRangeOfTheSecondSet) {
+    // Range 1 to "end" of set 2 of two resident sets.
+    Rig r("two.dat<CR>R<CR><CR>W");
+    committed(r, "ONE.DAT", {{1, 1}, {2, 2}, {3, 3}});
+    committed(r, "TWO.DAT", {{10, 10}, {20, 20}});
+    kv::write_set(r.p());
+    EXPECT_TRUE(r.printed("Number of first point to be outputted < 1 >? "));
+    EXPECT_TRUE(r.printed("Number of last point to be outputted ('end' for end of file) <end>? "));
+    EXPECT_EQ(r.read("two.dat"),
+              crlf({"Output to two.dat", "Output restricted to the range", "Point # 4  to Point # 5",
+                    "START", pt(" 10", " 10"), pt(" 20", " 20")}));
+    EXPECT_TRUE(r.st().outrestricted);
+
+    struct Case {
+        std::string first, last;
+        std::string trace;
+        std::vector<std::string> points;
+    };
+    const std::vector<Case> cases = {
+        {"2", "2", "Point # 5  to Point # 5", {pt(" 20", " 20")}},
+        {"2", "1", "Point # 5  to Point # 4", {}},           // first after last: no points
+        {"0", "9", "Point # 4  to Point # 5", {pt(" 10", " 10"), pt(" 20", " 20")}},  // kept within the set
+        {"-5", "END", "Point # 4  to Point # 5", {pt(" 10", " 10"), pt(" 20", " 20")}},
+        {"30000", "30000", "Point # 6  to Point # 5", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " to " + c.last);
+        Rig q("r.dat<CR>R" + c.first + "<CR>" + c.last + "<CR>W");
+        committed(q, "ONE.DAT", {{1, 1}, {2, 2}, {3, 3}});
+        committed(q, "TWO.DAT", {{10, 10}, {20, 20}});
+        q.st().massaged = true;
+        kv::write_set(q.p());
+        std::vector<std::string> want = {"Output to r.dat", "Output restricted to the range", c.trace, "START"};
+        want.insert(want.end(), c.points.begin(), c.points.end());
+        EXPECT_EQ(q.read("r.dat"), crlf(want));
+        // A restricted write leaves the set massaged under its old name.
+        EXPECT_TRUE(q.st().massaged);
+        EXPECT_EQ(q.st().curname, "TWO.DAT");
+    }
+}
+
+TEST(Writer, SavedMassagedSetTakesTheNewName) {
+    Rig r("new.dat<CR><ESC>W<ESC>");
+    committed(r, "OLD.DAT", {{1, 2}});
+    kv::Store& st = r.st();
+    st.massaged = true;
+    st.unsavedset = 1;
+    st.xscale[1] = 3;
+    st.yshift[1] = 4;
+    kv::write_set(r.p());
+    EXPECT_FALSE(st.massaged);
+    EXPECT_EQ(st.curname, "new.dat");
+    EXPECT_EQ(st.setname[1], "new.dat");
+    EXPECT_EQ(st.unsavedset, 0);
+    EXPECT_EQ(st.xscale[1], 1);
+    EXPECT_EQ(st.yshift[1], 0);
+    kv::data_menu(r.p());
+    EXPECT_TRUE(r.printed("  Read-more-data-from-disk  Write-new.dat-to-disk  "));
+    kv::save_check(r.p());  // asks nothing now
+    for (const std::string& t : r.texts()) EXPECT_EQ(t.find("Save massaged"), std::string::npos);
+}
+
+TEST(Writer, OverwriteQuestion) {
+    struct Case {
+        std::string answer;
+        bool overwritten;
+    };
+    for (const Case& c : std::vector<Case>{{"yes", true}, {"Y", true}, {"", false}, {"no", false}}) {
+        SCOPED_TRACE("answer [" + c.answer + "]");
+        // On any answer but yes the name is asked again; an empty name then ends the writer.
+        Rig r("old.dat<CR>" + c.answer + "<CR>" + (c.overwritten ? "W" : "<CR>"));
+        r.file("OLD.DAT", "keep me\r\n");
+        committed(r, "IN.DAT", {{1, 2}});
+        kv::write_set(r.p());
+        EXPECT_TRUE(r.printed("Verify: overwrite old.dat<N>"));
+        EXPECT_EQ(r.read("OLD.DAT") == "keep me\r\n", !c.overwritten);
+        EXPECT_EQ(r.files().size(), 1u);  // the existing file was found without regard to case
+        EXPECT_EQ(r.st().ncomments, c.overwritten ? 1 : 0);
+    }
+}
+
+TEST(Writer, NamesThatCannotBeWrittenAreAskedAgain) {
+    Rig r("sub<CR>W<CR>nodir/x.dat<CR>W<CR>good.dat<CR>W");
+    std::filesystem::create_directory(r.dir + "/sub");
+    committed(r, "IN.DAT", {{1, 2}});
+    r.st().massaged = true;
+    kv::write_set(r.p());
+    EXPECT_EQ(r.times_told("Cannot write sub"), 1);
+    EXPECT_EQ(r.times_told("Cannot write nodir/x.dat"), 1);
+    EXPECT_EQ(r.read("good.dat"), crlf({"Output to good.dat", "START", pt(" 1", " 2")}));
+    EXPECT_EQ(r.st().ncomments, 1);  // the failed attempts left no trace
+    EXPECT_EQ(r.st().curname, "good.dat");
+}
+
+TEST(Writer, DiskFullKeepsTheOldFileAndAsksAgain) {
+    Rig r("full/old.dat<CR>y<CR>W<CR>saved.dat<CR>W");
+    const std::string full = r.dir + "/full";
+    std::filesystem::create_directory(full);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here to fill";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{full};
+    r.file("full/old.dat", "the old file\r\n");
+    Points pts;
+    for (int i = 0; i < 2000; ++i) pts.emplace_back(float(i), float(i));  // some 40 KB
+    committed(r, "IN.DAT", pts);
+    r.st().massaged = true;
+    kv::guarded(r.p(), [&] { kv::write_set(r.p()); });
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(full)) left.push_back(e.path().filename());
+    std::string old = r.read("full/old.dat");
+    EXPECT_TRUE(r.told("Disk full"));
+    EXPECT_EQ(old, "the old file\r\n");
+    EXPECT_EQ(left, std::vector<std::string>{"old.dat"});  // no temporary file stays
+    // Then the name question again, and the set is saved elsewhere with one trace line.
+    EXPECT_EQ(r.read("saved.dat").substr(0, 26), "Output to saved.dat\r\nSTART");
+    EXPECT_FALSE(r.st().massaged);
+}
+
+TEST(SaveCheck, EmptyAnswerWritesAndNoWritesNothing) {
+    Rig r("<CR>kept.dat<CR>");
+    committed(r, "IN.DAT", {{1, 2}});
+    r.st().massaged = true;
+    kv::save_check(r.p());
+    EXPECT_TRUE(r.printed("Save massaged version of IN.DAT before proceeding <Y>"));
+    EXPECT_EQ(r.read("kept.dat"), crlf({"Output to kept.dat", "START", pt(" 1", " 2")}));
+    EXPECT_FALSE(r.st().massaged);
+    EXPECT_FALSE(r.st().autosave);
+
+    Rig n("n<CR>");
+    committed(n, "IN.DAT", {{1, 2}});
+    n.st().massaged = true;
+    kv::save_check(n.p());
+    EXPECT_TRUE(n.files().empty());
+    EXPECT_TRUE(n.st().massaged);
+    EXPECT_EQ(n.st().unsavedset, 1);
+}
+
+TEST(SaveCheck, SetNotPlottedYetIsWrittenFromTheWorkArrays) {
+    // Read with a scale (massaged) and quit before the screen plot.
+    Rig r("<CR>in.dat<CR>X2<CR><CR>R<CR>out.dat<CR>");
+    r.file("in.dat", crlf({"c", "START", "1 2", "3 4"}));
+    kv::data_menu(r.p());
+    ASSERT_TRUE(r.st().unplotted);
+    kv::save_check(r.p());
+    EXPECT_EQ(r.read("out.dat"), crlf({"c", "Output to out.dat", "START", pt(" 2", " 2"), pt(" 6", " 4")}));
+    EXPECT_EQ(r.st().xscale[1], 1);  // the written values hold the scale
+}
+
+TEST(Writer, RoundTripOfAFullStore) {
+    // Values as a read leaves them, written by the program: read, committed and written again
+    // they give the same file, line for line, with the new output's trace line added.
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> mant(-10, 10);
+    std::uniform_int_distribution<int> expo(-12, 12);
+    std::vector<std::string> points;
+    for (int i = 0; i < kv::maxpoints; ++i) {
+        float v[2];
+        for (float& x : v) {
+            std::size_t used;
+            kv::file_value(kv::file_number(mant(rng) * std::pow(10.0f, float(expo(rng)))), x, used);
+        }
+        points.push_back(kv::point_line(v[0], v[1]));
+    }
+    std::vector<std::string> head = {"Magnetoresistance, sample 12b", "T = 4.2 K", "sweep 0 ... 5 T"};
+    std::vector<std::string> in = head;
+    in.push_back(" START");
+    in.insert(in.end(), points.begin(), points.end());
+
+    Rig r("out.dat<CR>W");
+    r.file("IN.DAT", crlf(in));
+    r.p().app.cmdline = r.st().curname = "IN.DAT";
+    kv::read_named_file(r.p());
+    r.p().app.cmdline.clear();
+    ASSERT_EQ(r.st().readcount[1], kv::maxpoints);
+    kv::commit_set(r.p());
+    r.st().unplotted = false;
+    EXPECT_TRUE(r.st().allresident);
+    kv::write_set(r.p());
+
+    std::vector<std::string> want = head;
+    want.push_back("Output to out.dat");
+    want.push_back("START");
+    want.insert(want.end(), points.begin(), points.end());
+    EXPECT_TRUE(r.read("out.dat") == crlf(want));
+}
+
+}  // namespace
