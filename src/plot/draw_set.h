@@ -14,4 +14,19 @@ void draw_set(Program& p);
 // of a set after a new break.
 void draw_points(Program& p, int first, int last);
 
+// One point's symbol at frame coordinates (x, y): the screen image and, on the plotter, the
+// drawn shape or the symbol-mode character, filled when fill is "F". With nolines 0 the plotter
+// pen goes down again afterwards for the line to the next point.
+void draw_symbol(Program& p, float x, float y, std::string_view symbol, std::string_view fill,
+                 bool shape, bool nolines);
+
+// The screen half of draw_symbol: stamps the letter's image (none while keysym_off is on).
+void screen_symbol(Program& p, float x, float y, std::string_view symbol);
+
+// The plotter half: one UC line for "T", "S" and "D", nothing for other letters.
+void plotter_shape(Program& p, std::string_view symbol);
+
+// The flashing display of curset (linestyle "F"): blinking dots moved with the arrow keys.
+void flashing_display(Program& p);
+
 }  // namespace kv

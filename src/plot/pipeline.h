@@ -14,4 +14,12 @@ void plot_pipeline(Program& p);
 // Draws set plotfile of a pass over all sets.
 void plot_next_set(Program& p);
 
+// Carries a pass over all sets on to its end, set by set, as the main loop does after
+// "Screen-Plot".
+void finish_pass(Program& p);
+
+// The data label of the set just drawn, during a hard copy with a label location chosen. The
+// call point of the hard copy's labels: it writes nothing until they are built.
+void plot_data_label(Program& p);
+
 }  // namespace kv

@@ -1,0 +1,22 @@
+// Plotter text: HPGL lines on the hard copy's channel, and labels with sub- and superscript
+// markup ("]" opens a superscript or closes a subscript, "[" the other way round).
+#pragma once
+
+#include <string_view>
+
+#include "app/program.h"
+
+namespace kv {
+
+// Sends one HPGL command line while toplotter is on; does nothing otherwise.
+void plotter_line(Program& p, std::string_view command);
+
+// Writes a label at the current pen position: "LB" and ETX for each character, and size and
+// position changes for the markup.
+void write_label(Program& p, std::string_view text);
+
+// The printed length of a label in character widths: characters inside a sub- or superscript
+// count 1/1.5, the brackets 0.
+float labellen(std::string_view text);
+
+}  // namespace kv

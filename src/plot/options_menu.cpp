@@ -1,0 +1,74 @@
+// The Options menu: lines or dots and the symbol of the current set, and the saved configuration.
+#include "plot/options_menu.h"
+
+#include <string>
+
+#include "plot/pipeline.h"
+
+namespace kv {
+
+namespace {
+
+void choose_symbol(Program& p) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
+    ui.clear_status_row();
+    ui.print("Symbol suggestions:T=Triangle S=Square D=Diamond * X + O x ( . for points)");
+    std::string s = ui.ask_string("Symbol=", st.symbol[c]);
+    if (s == ".") {
+        s.clear();
+    } else if (s == "d" || s == "t" || s == "s") {
+        // Typed in lower case, the letter asks for the plotter's drawn shape.
+        s = upper(s);
+        st.shapesym[c] = true;
+    }
+    st.symbol[c] = s;
+    if (st.curset == 0) return;
+    if (!st.unplotted) plot_pipeline(p);
+}
+
+void choose_line(Program& p, bool lines) {
+    Store& st = p.store;
+    PlotState& pl = p.plot;
+    const std::size_t c = std::size_t(st.curset);
+    pl.linestyle.assign(1, lines ? 'L' : 'P');
+    pl.noline[c] = lines ? 0 : -1;
+    if (st.curset == 0) {
+        pl.noline[1] = pl.noline[0];  // for the first set to be read
+        return;
+    }
+    if (st.unplotted) return;
+    if (lines) {
+        // Drawn again over the plot; should the axes change after all, every set is drawn.
+        screen_plot(p);
+        finish_pass(p);
+    } else {
+        plot_pipeline(p);
+    }
+}
+
+}  // namespace
+
+void options_menu(Program& p) {
+    Store& st = p.store;
+    PlotState& pl = p.plot;
+    const std::size_t c = std::size_t(st.curset);
+    std::string choice = p.ui.menu_bar({
+        pl.noline[c] == -1 ? "Line" : "No-line",
+        "Symbol",
+        st.unplotted ? "----------------" : "Plot/config-save",
+        "Restore-plot/config",
+    });
+    if (choice == "Line") choose_line(p, true);
+    else if (choice == "No-line") choose_line(p, false);
+    else if (choice == "Symbol") choose_symbol(p);
+    else if (choice == "----------------") {
+        if (pl.linestyle == "L") pl.noline[c] = 0;
+        else if (pl.linestyle == "P") pl.noline[c] = -1;
+    }
+    // "Plot/config-save" and "Restore-plot/config" come with the saved configuration; until
+    // then they return to the main menu.
+}
+
+}  // namespace kv

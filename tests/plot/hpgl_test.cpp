@@ -1,0 +1,67 @@
+// The HPGL the one drawing path writes while toplotter is on: a whole redraw against its
+// reference, and the command groups of symbols, skipped points, labels and log axes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "plot/axes_menu.h"
+#include "plot/draw_set.h"
+#include "plot/label_writer.h"
+#include "plot_fixture.h"
+#include "support/session.h"
+
+namespace kv {
+namespace {
+
+using kvtest::PlotProgram;
+
+std::vector<std::string> lines_from(const std::vector<std::string>& lines, const std::string& first) {
+    auto it = std::find(lines.begin(), lines.end(), first);
+    return {it, lines.end()};
+}
+
+long count(const std::vector<std::string>& lines, const std::string& l) {
+    return std::count(lines.begin(), lines.end(), l);
+}
+
+// Two sets, X fixed to 0 ... 150 with X-set (mantissas 0 ... 1.5 and the multiplier 10^2, written
+// by the label writer), symbols "*" (symbol mode, with lines) and "T" (the drawn shape, dots), a
+// break after point 3 of the first set and its fourth point outside the X axis.
+TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
+    PlotProgram t("X0<CR>150<CR>M"  // the Axes menu: X-set 0 ... 150, back to the main menu
+                  "<CR>3<CR>4<CR>");  // pens for the three subsets
+    Program& p = t.p();
+    t.plot_set("ONE.DAT", {{0, 0}, {50, 1.5f}, {100, 0.5f}, {180, 1}, {120, 0.25f}}, "*", false,
+               true);
+    t.plot_set("TWO.DAT", {{25, 0.75f}, {75, 1.25f}, {125, 0}}, "T", true, false);
+    p.cursor.nbreaks[1] = 1;
+    p.cursor.breaks[1][1] = 3;
+    axes_menu(p);
+    ASSERT_EQ(p.axes.xfixed, "Y");
+
+    t.start_hard_copy();
+    plot_pipeline(p);
+    const std::vector<std::string>& out = t.hpgl.lines;
+
+    // The frame in pen 1, one item a line.
+    const std::vector<std::string> frame = {"SP1;PA-100,-200;", "PD;", "PA 10200,-200;",
+                                            "PA 10200, 10200;", "PA-100, 10200;", "PA-100,-200;",
+                                            "PU;"};
+    ASSERT_GE(out.size(), frame.size());
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 7), frame);
+    // One pen question per subset, each subset closed with "PU;SP;".
+    EXPECT_EQ(count(out, "SP 2 ;"), 1);
+    EXPECT_EQ(count(out, "SP 3 ;"), 1);
+    EXPECT_EQ(count(out, "SP 4 ;"), 1);
+    EXPECT_EQ(count(out, "PU;SP;"), 3);
+    EXPECT_EQ(count(out, "SM*;"), 1);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](auto& l) { return l.rfind("SM", 0) == 0; }), 1)
+        << "the drawn triangle needs no symbol mode";
+
+    std::string problem = kvtest::check_golden(
+        t.hpgl.text(), kvtest::source_dir() + "/tests/plot/golden/two-sets-fixed-x.hpgl");
+    EXPECT_EQ(problem, "");
+}
+
+}  // namespace
+}  // namespace kv
