@@ -58,7 +58,10 @@ start() {
     shift
     mkdir -p "$run"
     cd "$run" || exit 1
-    "$bin" --transcript transcript.txt "$@" >stdout.txt 2>stderr.txt &
+    # SDL unloads the X11 and D-Bus libraries it opened itself when it quits, and what they still
+    # held then looks leaked to a sanitizer build; the headless runs check the program for leaks.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        "$bin" --transcript transcript.txt "$@" >stdout.txt 2>stderr.txt &
     prog_pid=$!
     wid=$(timeout 20 xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | head -1)
     [[ -n $wid ]] || fail "no window named Kurvanta within 20 s"
@@ -141,6 +144,15 @@ wait_for menu main-menu
 # Wider than 4:3: the same picture in the middle, black bars at the sides.
 xdotool windowsize --sync "$wid" 1100 500
 wait_for menu letterboxed-menu
+# F12 saves the screen as the next free KVSCRnnn.PNG and gives the program no key.
+xdotool key --window "$wid" F12
+d=none
+for _ in $(seq 50); do
+    [[ -s KVSCR001.PNG ]] && d=$(compare -metric AE KVSCR001.PNG "$work/ref/menu.png" null: 2>&1)
+    [[ ${d%% *} == 0 ]] && break
+    sleep 0.1
+done
+[[ ${d%% *} == 0 ]] || fail "F12 saved no KVSCR001.PNG of the main menu: $d"
 # Extended keys, a shifted keypad arrow (a digit) and a plain one; none changes the main menu.
 xdotool key --window "$wid" --delay 50 Right Left shift+KP_Up KP_Up Q
 wait_for quit quit-menu

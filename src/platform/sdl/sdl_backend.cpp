@@ -23,7 +23,7 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr double wait_slice = 0.016;  // a waiting loop wakes this often to repaint
+constexpr double wait_slice = 0.25;  // a waiting loop wakes at least this often
 constexpr double idle_rest = 0.005;   // what a poll from an idle loop may rest
 constexpr double poll_pump_interval = 0.016;
 

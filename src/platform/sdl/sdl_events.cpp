@@ -3,7 +3,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 #include "platform/keys.h"
 #include "platform/print_screen.h"
@@ -12,6 +14,8 @@
 namespace kv {
 
 namespace {
+
+constexpr double repaint_wait = 0.016;  // the present rate limit
 
 // Keys that carry no text: their character or scan code; 0 for none of them.
 int plain_key(SDL_Keycode k) {
@@ -68,12 +72,22 @@ SdlEvents::SdlEvents(Screen& screen, SdlVideo& video) : screen_(screen), video_(
     SDL_StartTextInput();
 }
 
+// A picture that cannot be written costs the user the picture, not the session.
+void SdlEvents::save_screen() {
+    if (!screen_.is_open()) return;
+    try {
+        if (print_screen(screen_).empty())
+            std::cerr << "kurvanta: no free name for the screen picture (KVSCR999.PNG is taken)\n";
+    } catch (const std::runtime_error& err) {
+        std::cerr << "kurvanta: " << err.what() << "\n";
+    }
+}
+
 void SdlEvents::key_down(const SDL_Event& e) {
     const SDL_Keysym& ks = e.key.keysym;
     drop_text_ = false;
     if (ks.sym == SDLK_PRINTSCREEN || ks.sym == SDLK_F12) {
-        if (!e.key.repeat && print_screen(screen_).empty())
-            std::cerr << "kurvanta: no free name for the screen picture\n";
+        if (!e.key.repeat) save_screen();
         return;
     }
     if (char label = keypad_label(ks.scancode)) {
@@ -120,6 +134,7 @@ void SdlEvents::pump(double min_present_interval) {
 }
 
 void SdlEvents::wait(double seconds) {
+    if (video_.due()) seconds = std::min(seconds, repaint_wait);
     int ms = seconds <= 0 ? 0 : int(seconds * 1000 + 0.5);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     pump();

@@ -17,7 +17,7 @@ public:
 
     // Handles what is pending and presents when due; never waits.
     void pump(double min_present_interval = 0.016);
-    // Waits at most `seconds` for an event, then pumps.
+    // Waits at most `seconds` for an event (less while a repaint is due), then pumps.
     void wait(double seconds);
     bool take_quit();  // true once for each close request
     bool take_key(std::string& key);
@@ -25,6 +25,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void key_down(const SDL_Event& e);
+    void save_screen();
 
     Screen& screen_;
     SdlVideo& video_;

@@ -43,6 +43,14 @@ ViewRect fit_4_3(int w, int h) {
 SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    // Without a display SDL falls back to drawing nowhere, which would leave an invisible program
+    // waiting for keys; only a user who asks for such a driver gets it.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: no display (--headless runs without one)");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int w, h;
     first_size(w, h);

@@ -28,6 +28,8 @@ public:
     // Shows the screen when it changed or the window needs a repaint, at most once per
     // `min_interval` seconds; returns whether it presented.
     bool present(double min_interval = 0.016);
+    // Something is left to show (a present was held back by the rate limit).
+    bool due() const { return damaged_ || screen_.generation() != shown_; }
     void invalidate() { damaged_ = true; }  // the window was exposed or resized
     void device_lost();                      // the renderer dropped its textures
 
