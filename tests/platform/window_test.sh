@@ -2,7 +2,7 @@
 # The window end to end on a virtual X server. The window must show what the headless program
 # draws at the same point (main menu, quit menu), letterboxed when it is not 4:3; keys typed into
 # it reach the program in order; Q E ends it with status 0. A second run types its key script
-# first, and closing its window ends it with status 0 as well.
+# first, and closing its window ends it with status 0 as well; a third plays the title's tune.
 #   usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY
 # Exit status 77 (a skip) when a needed tool is missing; the folder of a failed run is kept.
 set -uo pipefail
@@ -168,6 +168,18 @@ wait_for axes script-typed
 "$close_window" "$wid" || fail "could not ask the window to close"
 expect_exit_0 "the window was closed"
 expect_keys 'key <RIGHT>'
+
+# 3. The title's tune reaches the sound device: SDL's disk driver writes what it would play.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tune/audio.raw start tune /M
+wait_for menu menu-after-tune
+xdotool key --window "$wid" Q
+wait_for quit quit-after-tune
+xdotool key --window "$wid" E
+expect_exit_0 "Q E after the tune"
+grep -q '^play MB' transcript.txt || fail "no tune in the transcript"
+# 16-bit mono samples at 44100 a second; every tune sounds for longer than a second.
+sounding=$(od -An -v -td2 -w2 audio.raw 2>/dev/null | awk '$1 != 0' | wc -l)
+((sounding >= 44100)) || fail "the tune gave $sounding sounding samples, fewer than a second's"
 
 ok=1
 echo "window test passed"
