@@ -86,6 +86,15 @@ struct PlotProgram {
 
     std::string row(int r) { return t.screen.text_row(r); }
     int pixel(float x, float y) { return t.screen.point_px(t.screen.to_px(x), t.screen.to_py(y)); }
+    // The colour of the first lit pixel of the 3 x 3 pixels around a point (lines drawn between
+    // rounded ends may pass a pixel beside it), 0 when none is lit.
+    int lit_near(float x, float y) {
+        int px = t.screen.to_px(x), py = t.screen.to_py(y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (int c = t.screen.point_px(px + dx, py + dy)) return c;
+        return 0;
+    }
 
     TestProgram t;
     kv::MemoryHpglChannel hpgl;
