@@ -36,7 +36,8 @@ mkdir -p "$work/ref"
 reference() {
     local name=$1 keys=$2
     printf '%s' "$keys" >"$work/ref/$name.keys"
-    (cd "$work/ref" && "$bin" --headless --keys "$name.keys" --screenshot "$name.png" >/dev/null 2>&1)
+    (cd "$work/ref" &&
+        "$bin" --headless --keys "$name.keys" --screenshot "$name.png" >/dev/null 2>&1)
     [[ -s $work/ref/$name.png ]] || fail "no reference screen $name from $bin --headless"
 }
 reference menu ""
@@ -122,14 +123,16 @@ wait_for() {
     least=$((least * 9 / 10))
     for _ in $(seq 40); do
         kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for $what"
-        if look "$ref" && [[ $diff =~ ^[0-9]+$ ]] && ((diff <= 40 && yellow >= least && bars == 0)); then
+        if look "$ref" && [[ $diff =~ ^[0-9]+$ ]] &&
+            ((diff <= 40 && yellow >= least && bars == 0)); then
             cp shot.png "shot-$what.png"
             return 0
         fi
         sleep 0.5
     done
     cp shot.png "shot-$what.png" 2>/dev/null
-    fail "the window does not show $what: $diff pixels differ, $yellow menu-text pixels, $bars in the bars"
+    fail "the window does not show $what:" \
+        "$diff pixels differ, $yellow menu-text pixels, $bars in the bars"
 }
 
 expect_keys() {
@@ -159,7 +162,8 @@ wait_for quit quit-menu
 xdotool key --window "$wid" E
 expect_exit_0 "Q E"
 expect_keys $'key <RIGHT>\nkey <LEFT>\nkey 8\nkey <UP>\nkey Q\nkey E'
-grep -qx 'text 1 1   Exit-kurvanta  Reset  Cancel  ' transcript.txt || fail "no quit menu in the transcript"
+grep -qx 'text 1 1   Exit-kurvanta  Reset  Cancel  ' transcript.txt ||
+    fail "no quit menu in the transcript"
 
 # 2. The key script comes first; closing the window quits through the program's own steps.
 printf '<RIGHT>' >"$work/right.keys"

@@ -27,7 +27,11 @@ std::vector<std::string> latin1_keys(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char b = utf8[i];
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t len = b < 0x80          ? 1
+                          : (b >> 5) == 0x06 ? 2
+                          : (b >> 4) == 0x0E ? 3
+                          : (b >> 3) == 0x1E ? 4
+                                             : 0;
         if (len == 0 || i + len > utf8.size()) {
             ++i;  // a stray byte
             continue;

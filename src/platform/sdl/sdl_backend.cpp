@@ -23,9 +23,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr double wait_slice = 0.25;  // a waiting loop wakes at least this often
-constexpr double idle_rest = 0.005;   // what a poll from an idle loop may rest
-constexpr double poll_pump_interval = 0.016;
+constexpr double wait_slice = 0.25;          // a waiting loop wakes at least this often
+constexpr double idle_rest = 0.005;          // what a poll from an idle loop may rest
+constexpr double poll_pump_interval = 0.016;  // polls in a busy loop look at events this often
 
 double since(Steady::time_point t) {
     return std::chrono::duration<double>(Steady::now() - t).count();
@@ -38,8 +38,10 @@ public:
         : events_(events),
           script_(std::move(script),
                   [&screen, transcript](const ScriptItem& it) {
-                      if (it.kind == ScriptItem::Kind::snap) write_snapshot(screen, transcript, it.name);
-                      else print_screen(screen);
+                      if (it.kind == ScriptItem::Kind::snap)
+                          write_snapshot(screen, transcript, it.name);
+                      else
+                          print_screen(screen);
                   }),
           transcript_(transcript) {}
 

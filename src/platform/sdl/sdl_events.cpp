@@ -127,10 +127,10 @@ void SdlEvents::handle(const SDL_Event& e) {
     }
 }
 
-void SdlEvents::pump(double min_present_interval) {
+void SdlEvents::pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    video_.present(min_present_interval);
+    video_.present(repaint_wait);
 }
 
 void SdlEvents::wait(double seconds) {

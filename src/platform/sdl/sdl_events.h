@@ -16,7 +16,7 @@ public:
     SdlEvents(Screen& screen, SdlVideo& video);
 
     // Handles what is pending and presents when due; never waits.
-    void pump(double min_present_interval = 0.016);
+    void pump();
     // Waits at most `seconds` for an event (less while a repaint is due), then pumps.
     void wait(double seconds);
     bool take_quit();  // true once for each close request

@@ -95,7 +95,8 @@ void SdlSound::beep() {
     if (transcript_) transcript_->line("beep");
     // Beeps in quick succession would pile up and sound long after their cause; a beep that
     // finds more than half a second of sound still waiting is left out.
-    if (device_ && SDL_GetQueuedAudioSize(device_) > Uint32(rate_ * sizeof(std::int16_t) / 2)) return;
+    Uint32 half_second = Uint32(rate_ * sizeof(std::int16_t) / 2);
+    if (device_ && SDL_GetQueuedAudioSize(device_) > half_second) return;
     queue({{beep_hz, beep_seconds, 1}});
 }
 

@@ -49,7 +49,8 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open the window: no display (--headless runs without one)");
+        throw std::runtime_error(
+            "cannot open the window: no display (--headless runs without one)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int w, h;

@@ -11,7 +11,8 @@ std::vector<std::int16_t> render_square(const std::vector<mml::Note>& notes, int
     double end_time = 0;
     for (const mml::Note& n : notes) {
         std::size_t start = out.size();
-        std::size_t tone_end = std::size_t(std::llround((end_time + n.duration * n.sounding) * rate));
+        double tone_time = end_time + n.duration * n.sounding;
+        std::size_t tone_end = std::size_t(std::llround(tone_time * rate));
         end_time += n.duration;
         std::size_t note_end = std::size_t(std::llround(end_time * rate));
         if (tone_end < start) tone_end = start;
