@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::vector<kv::ScriptItem> script = read_script(o.keys);
     std::unique_ptr<kv::Transcript> transcript;
     try {
-        if (!o.transcript.empty()) transcript = std::make_unique<kv::Transcript>(o.transcript);
+        if (!o.transcript.empty()) transcript = std::make_unique<kv::Transcript>(o.transcript, !o.headless);
     } catch (const std::runtime_error& e) {
         bad(e.what());
     }

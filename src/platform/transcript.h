@@ -9,7 +9,9 @@ namespace kv {
 
 class Transcript {
 public:
-    explicit Transcript(const std::string& path);  // throws std::runtime_error when it cannot be created
+    // Throws std::runtime_error when the file cannot be created. With flush_each_line every line
+    // reaches the file at once, so a window run's transcript can be followed while it runs.
+    explicit Transcript(const std::string& path, bool flush_each_line = false);
     ~Transcript();
     Transcript(const Transcript&) = delete;
     Transcript& operator=(const Transcript&) = delete;
@@ -18,6 +20,7 @@ public:
 
 private:
     std::FILE* file_;
+    bool flush_;
 };
 
 }  // namespace kv
