@@ -27,7 +27,7 @@ TEST(CommandLine, BadOptionsAndScripts) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        Session s{"options-" + std::to_string(n++), c.keys, c.args};
+        Session s{"options-" + std::to_string(n++), c.keys, c.args, {}};
         auto r = s.run();
         EXPECT_EQ(r.exit_status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -36,17 +36,17 @@ TEST(CommandLine, BadOptionsAndScripts) {
 }
 
 TEST(CommandLine, VersionAndHelp) {
-    auto v = Session{"version", "", {"--version"}}.run();
+    auto v = Session{"version", "", {"--version"}, {}}.run();
     EXPECT_EQ(v.exit_status, 0);
     EXPECT_EQ(v.out, "Kurvanta version 127\n");
-    auto h = Session{"help", "", {"--help"}}.run();
+    auto h = Session{"help", "", {"--help"}, {}}.run();
     EXPECT_EQ(h.exit_status, 0);
     EXPECT_NE(h.out.find("--headless"), std::string::npos);
 }
 
 // The text of the command line is every word that is no option, joined by blanks.
 TEST(CommandLine, WordsFormTheCommandLine) {
-    auto r = Session{"words", "QE", {"--card", "5", "a", "b/m"}}.run();
+    auto r = Session{"words", "QE", {"--card", "5", "a", "b/m"}, {}}.run();
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(r.transcript_has("play MBT200L8O5CC<GGAAG4FFEEDDC4")) << "a b/m ends in m";
 }
