@@ -177,5 +177,62 @@ TEST(Subsets, BreaksOutsideTheSetReadNoOtherPoints) {
     EXPECT_EQ(pa, 3) << "points 1 to 3 of A only";
 }
 
+TEST(Legend, BeyondColumn79IsDropped) {
+    PlotProgram t;
+    Program& p = t.p();
+    const std::string a(36, 'A'), b(36, 'B');
+    t.plot_set(a + ".DAT", {{0, 0}, {1, 1}}, "T", true, false);
+    t.plot_set(b + ".DAT", {{0, 0}, {1, 1}}, "S", true, false);
+    // During a pass the current set is set 1: the text is built from set 1 down, and the coloured
+    // legend lists from the last set, 88 characters in all.
+    p.store.curset = 1;
+    draw_set(p);
+    EXPECT_EQ(t.row(25), (b + ".DAT(S) " + a + ".DAT(T) ").substr(0, 80));
+    EXPECT_EQ(t.row(24), "");
+    EXPECT_EQ(t.t.screen.text_colour(), 1);
+}
+
+TEST(Legend, TwoColourScreenPrintsTheBuiltText) {
+    PlotProgram t("", 6);
+    Program& p = t.p();
+    t.plot_set("ONE.DAT", {{0, 0}, {1, 1}}, "T", true, false);
+    t.plot_set("TWO.DAT", {{0, 0}, {1, 1}}, "", false, false);
+    p.store.curset = 1;
+    draw_set(p);
+    EXPECT_EQ(t.row(25), "ONE.DAT(T)");
+    p.store.curset = 2;
+    draw_set(p);
+    EXPECT_EQ(t.row(25), "TWO.DAT ONE.DAT(T)");
+}
+
+// The flashing display (linestyle "F"): arrows move the dots one pixel of a 640 x 200 grid, the
+// keypad digits ten; Q leaves the dots at the shifted place.
+TEST(Flashing, MovesAndLeavesTheDots) {
+    for (int card : {8, 7}) {
+        SCOPED_TRACE(card);
+        PlotProgram t("<RIGHT><UP>6xQ", card);
+        Program& p = t.p();
+        p.plot.linestyle = "F";
+        t.plot_set("A.DAT", {{0, 0}, {0.4f, 0.4f}, {0.8f, 0.8f}}, "T", true, false);
+        const Geometry& g = p.geo;
+        EXPECT_FLOAT_EQ(p.plot.flash_dx, 11 * g.stepx);
+        EXPECT_FLOAT_EQ(p.plot.flash_dy, g.stepy);
+        EXPECT_FLOAT_EQ(g.stepx, 1.12f / 640);
+        EXPECT_FLOAT_EQ(g.stepy, 1.27f / 200);
+        EXPECT_EQ(t.pixel(0.5f + p.plot.flash_dx, 0.5f + p.plot.flash_dy), 1);
+        EXPECT_EQ(t.pixel(0.5f, 0.5f), 0) << "no symbol, nothing at the old place";
+        EXPECT_EQ(t.row(1), "Press: Q:move on  S:suspend flashing  R:resume  arrows:move  ^arrows:move more");
+    }
+}
+
+TEST(Flashing, SuspendWaitsForR) {
+    PlotProgram t("SxrQ");  // x while suspended is not R; r resumes
+    Program& p = t.p();
+    p.plot.linestyle = "F";
+    t.plot_set("A.DAT", {{0, 0}, {0.4f, 0.4f}, {0.8f, 0.8f}}, "", false, false);
+    EXPECT_FLOAT_EQ(p.plot.flash_dx, 0);
+    EXPECT_EQ(t.pixel(0.5f, 0.5f), 1) << "set in the colour of the set at Q";
+}
+
 }  // namespace
 }  // namespace kv
