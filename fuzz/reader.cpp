@@ -162,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            (now.back() == 'N' || now.back() == 'n'));
     bool comments = kv::take_comments(b, f);
     if (comments != want_comments) fail("the written file has its comment block wrong");
-    if (!kv::take_layout(b, 1, f) || b.ncolumns[1] != 2) fail("the written points have no two columns");
+    if (!kv::take_layout(b, 1, f) || b.ncolumns[1] != 2)
+        fail("the written points have no two columns");
     kv::PointsRead r = kv::take_points(b, 1, f);
     if (r.count != st.setcount[1]) fail("the written file reads back to another count");
     if (comments && b.ncomments != st.ncomments) fail("the comments do not read back");

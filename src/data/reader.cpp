@@ -98,7 +98,8 @@ void begin_set(Program& p) {
     st.setname[std::size_t(st.nsets)] = st.curname;
     std::int16_t colour = 1;
     if (p.app.colourscreen)
-        for (int i = 1; i < st.nsets; ++i) colour = std::int16_t(colour + p.cursor.nbreaks[std::size_t(i)] + 1);
+        for (int i = 1; i < st.nsets; ++i)
+            colour = std::int16_t(colour + p.cursor.nbreaks[std::size_t(i)] + 1);
     p.plot.setcolour[std::size_t(st.nsets)] = colour;
 }
 

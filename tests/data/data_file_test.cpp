@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -72,13 +73,27 @@ struct ValueCase {
 
 TEST(FileValue, TheReadingRuleAndSinglePrecision) {
     const std::vector<ValueCase> cases = {
-        {"1.5", true, 1.5f},      {"-2", true, -2},         {"+3", true, 3},
-        {".25", true, 0.25f},     {"5.", true, 5},          {"1E3", true, 1000},
-        {"1e-2", true, std::nextafter(0.01f, 1.0f)},    {"2D2", true, 200},       {"5e", true, 5},
-        {"5e+", true, 5},         {"--5", true, 0},         {".", true, 0},
-        {"nan", true, 0},         {"inf", true, 0},         {"-inf", true, 0},
-        {"abc", true, 0},         {"12abc", true, 12},      {"1e-50", true, 0},
-        {"1E99", false, 0},       {"-1E39", false, 0},      {"3.4E38", true, std::nextafter(3.4e38f, FLT_MAX)},
+        {"1.5", true, 1.5f},
+        {"-2", true, -2},
+        {"+3", true, 3},
+        {".25", true, 0.25f},
+        {"5.", true, 5},
+        {"1E3", true, 1000},
+        {"1e-2", true, std::nextafter(0.01f, 1.0f)},
+        {"2D2", true, 200},
+        {"5e", true, 5},
+        {"5e+", true, 5},
+        {"--5", true, 0},
+        {".", true, 0},
+        {"nan", true, 0},
+        {"inf", true, 0},
+        {"-inf", true, 0},
+        {"abc", true, 0},
+        {"12abc", true, 12},
+        {"1e-50", true, 0},
+        {"1E99", false, 0},
+        {"-1E39", false, 0},
+        {"3.4E38", true, std::nextafter(3.4e38f, FLT_MAX)},
         {std::string(400, '9'), false, 0},
         {"0." + std::string(400, '0') + "1", true, 0},
     };
@@ -152,7 +167,8 @@ TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
     }
     EXPECT_GT(same, 17000);
     // Texts whose nearest single lies below them, which would write back one digit lower.
-    for (std::string t : {" .699999", " .300000", " 1.10000", "-9.99999E37", " 1.23456E-5", " 12345.6"}) {
+    for (std::string t :
+         {" .699999", " .300000", " 1.10000", "-9.99999E37", " 1.23456E-5", " 12345.6"}) {
         float back;
         std::size_t used;
         ASSERT_TRUE(kv::file_value(t, back, used));
@@ -291,7 +307,8 @@ TEST(TakeLayout, ColumnsAndTabs) {
 
 TEST(TakePoints, FirstDataLineIsReadAsData) {
     Fixture fx;
-    auto r = fx.read("Sample 7\r\nsweep up\r\nT=4.2K\r\n START\r\n 1            2\r\n 3            4\r\n");
+    auto r = fx.read(
+        "Sample 7\r\nsweep up\r\nT=4.2K\r\n START\r\n 1            2\r\n 3            4\r\n");
     EXPECT_EQ(r.count, 2);
     EXPECT_EQ(fx.points(), (Points{{1, 2}, {3, 4}}));
     EXPECT_EQ(fx.st->ncomments, 3);
@@ -438,6 +455,24 @@ TEST(TakePoints, Sorts) {
         fx.read("START\r\n" + c.data);
         EXPECT_EQ(fx.points(), c.want) << c.data;
     }
+}
+
+TEST(TakePoints, SameInEveryLocale) {
+    // Under a locale whose decimal mark is a comma, short numbers and long ones (which take the
+    // other path) read as in the C locale.
+    const std::string text = "START\r\n1.5 2.5\r\n0.12345678901234567890123 -7.25E-3\r\n";
+    Fixture c;
+    c.read(text);
+    const char* before = std::setlocale(LC_ALL, nullptr);
+    std::string saved = before ? before : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    Fixture de;
+    de.read(text);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(de.points().size(), 2u);
+    EXPECT_EQ(de.points(), c.points());
+    EXPECT_EQ(de.points()[0], (std::pair<float, float>{1.5f, 2.5f}));
+    EXPECT_NEAR(de.points()[1].first, 0.1234568, 1e-7);
 }
 
 }  // namespace

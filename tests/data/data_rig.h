@@ -46,7 +46,9 @@ struct Rig {
     void file(const std::string& name, const std::string& text) {
         std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
     }
-    std::string read(const std::string& name) { return kvtest::read_file((fs::path(dir) / name).string()); }
+    std::string read(const std::string& name) {
+        return kvtest::read_file((fs::path(dir) / name).string());
+    }
     bool exists(const std::string& name) { return fs::exists(fs::path(dir) / name); }
     // The files of the folder, the transcript left out.
     std::vector<std::string> files() {

@@ -19,8 +19,8 @@ using datatest::crlf;
 using datatest::Points;
 using datatest::Rig;
 
-const std::string three_points = crlf({"Sample 7", "sweep up", "T=4.2K", " START", " 1            2",
-                                       " 2            4", " 3            9"});
+const std::string three_points = crlf({"Sample 7", "sweep up", "T=4.2K", " START",
+                                       " 1            2", " 2            4", " 3            9"});
 
 // Reads the file named as on the command line: no questions, default options.
 void read_as_command_line(Rig& r, const std::string& name) {
@@ -309,18 +309,28 @@ TEST(Reader, HostileFiles) {
         Points points;  // empty: refused
     };
     const std::vector<Case> cases = {
-        {"nul", "START\r\n1 2\r\n3\0" "4 5\r\n6\r\n"s, {{1, 2}, {3, 5}}},
-        {"words", "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n", {{0, 0}, {0, 0}, {0, 5}, {0, 7}}},
+        {"nul",
+         "START\r\n1 2\r\n3\0"
+         "4 5\r\n6\r\n"s,
+         {{1, 2}, {3, 5}}},
+        {"words",
+         "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n",
+         {{0, 0}, {0, 0}, {0, 5}, {0, 7}}},
         {"no line end", "START\r\n1 2\r\n3 4", {{1, 2}, {3, 4}}},
-        {"lf and ctrl-z", "c\nSTART\n1 2\n3 4\n\x1a" "5 6\n", {{1, 2}, {3, 4}}},
+        {"lf and ctrl-z",
+         "c\nSTART\n1 2\n3 4\n\x1a"
+         "5 6\n",
+         {{1, 2}, {3, 4}}},
         {"lone cr", "START\r1 2\r3 4\r", {{1, 2}, {3, 4}}},
         {"mixed", "START\r\n1,2\r\n3 , 4\r\n5\t6\r\n", {{1, 2}, {3, 4}, {5, 6}}},
         {"long comment", std::string(100000, 'c') + "\r\nSTART\r\n1 2\r\n", {{1, 2}}},
-        {"long first line", [] {
+        {"long first line",
+         [] {
              std::string t = "START\r\n";
              for (int i = 0; i < 50000; ++i) t += "1 ";
              return t + "\r\n";
-         }(), {{1, 1}}},
+         }(),
+         {{1, 1}}},
         {"long number", "START\r\n" + std::string(100000, '1') + " 2\r\n", {}},
         {"tiny number", "START\r\n0." + std::string(399, '0') + "1 2\r\n", {{0, 2}}},
     };

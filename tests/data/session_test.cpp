@@ -2,9 +2,11 @@
 // large for the store, one set at a time, and hostile files read and plotted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 
+#include "data/data_file.h"
 #include "support/session.h"
 
 namespace {
@@ -50,6 +52,31 @@ TEST(DataSession, ExampleOnTheCommandLine) {
     EXPECT_NE(out.find("\r\n" + pt(" 5", " 15.0856") + "\r\n"), std::string::npos);
 }
 
+TEST(DataSession, RoundTripOfAFullFile) {
+    // 3 comment lines, " START" and 16300 points as the program writes them (of values as a
+    // read leaves them): read on the command line, plotted and written, the file comes back the
+    // same, with the trace line of the output before START.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> mant(-10, 10);
+    std::uniform_int_distribution<int> expo(-8, 8);
+    auto value = [&] {
+        float v;
+        std::size_t used;
+        kv::file_value(kv::file_number(mant(rng) * std::pow(10.0f, float(expo(rng)))), v, used);
+        return v;
+    };
+    std::string head = "Hall bar 3, 1.6 K\r\nI = 1 uA\r\nB up\r\n", points;
+    for (int i = 0; i < 16300; ++i) points += kv::point_line(value(), value()) + "\r\n";
+    Session s;
+    s.name = "data-round-trip";
+    s.files["IN.DAT"] = head + " START\r\n" + points;
+    s.args = {"IN.DAT"};
+    s.keys = "DWout.dat<CR>WQE";
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.file("out.dat") == head + "Output to out.dat\r\nSTART\r\n" + points);
+}
+
 TEST(DataSession, MoreThan16300PointsKeepsTheFirst) {
     Session s;
     s.name = "data-huge";
@@ -57,7 +84,8 @@ TEST(DataSession, MoreThan16300PointsKeepsTheFirst) {
     s.keys = "D<CR>huge.dat<CR><CR><SNAP told><CR>SDWout.dat<CR>WQE";
     SessionResult r = s.run();
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(r.row(1, "told").rfind("Only the first 16300 points were read (<CR> to cont.)", 0), 0u);
+    EXPECT_EQ(r.row(1, "told").rfind("Only the first 16300 points were read (<CR> to cont.)", 0),
+              0u);
     std::string out = r.file("out.dat");
     EXPECT_EQ(lines_of(out), 2 + 16300);
     EXPECT_NE(out.find("\r\n" + pt(" 16300", " 3") + "\r\n"), std::string::npos);  // 16299 % 97
@@ -92,7 +120,8 @@ TEST(DataSession, TooLargeWithAnUnsavedMassagedSetIsRefused) {
     s.name = "data-too-large";
     s.files["A.DAT"] = points_file(10000, 1, "set A\r\nSTART\r\n");
     s.files["B.DAT"] = points_file(7000, 20000);
-    s.keys = "D<CR>a.dat<CR>Y<CR>1<CR>RSD<CR>n<CR>b.dat<CR><CR><CR><CR><CR><CR>D<SNAP back><ESC>Qn<CR>E";
+    s.keys =
+        "D<CR>a.dat<CR>Y<CR>1<CR>RSD<CR>n<CR>b.dat<CR><CR><CR><CR><CR><CR>D<SNAP back><ESC>Qn<CR>E";
     SessionResult r = s.run();
     ASSERT_EQ(r.exit_status, 0) << r.err;
     for (const char* m : {"Sorry, this file is too large to read in, because",
@@ -101,7 +130,9 @@ TEST(DataSession, TooLargeWithAnUnsavedMassagedSetIsRefused) {
                           "in order to free up memory for additional data sets."})
         EXPECT_TRUE(r.transcript_has(std::string("text 1 1 ") + m + " (<CR> to cont.)")) << m;
     // A is the current set again, still massaged.
-    EXPECT_EQ(r.row(1, "back").rfind(" >Read-more-data-from-disk< Write-massaged-version-of-A.DAT-to-disk", 0), 0u);
+    EXPECT_EQ(r.row(1, "back").rfind(
+                  " >Read-more-data-from-disk< Write-massaged-version-of-A.DAT-to-disk", 0),
+              0u);
     EXPECT_TRUE(r.transcript_has("text 1 1 Save massaged version of A.DAT before proceeding <Y>"));
 }
 

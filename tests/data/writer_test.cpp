@@ -66,7 +66,8 @@ TEST(Writer, WritesCommentsStartAndPoints) {
     committed(twice, "IN.DAT", {{1, 1}});
     kv::write_set(twice.p());
     kv::write_set(twice.p());
-    EXPECT_EQ(twice.read("b.dat"), crlf({"Output to a.dat", "Output to b.dat", "START", pt(" 1", " 1")}));
+    EXPECT_EQ(twice.read("b.dat"),
+              crlf({"Output to a.dat", "Output to b.dat", "START", pt(" 1", " 1")}));
 }
 
 TEST(Writer, SetWithoutCommentBlockIsWrittenWithoutOne) {
@@ -85,7 +86,8 @@ TEST(Writer, LogarithmicAxesWriteDataUnits) {
     committed(r, "IN.DAT", {{0.5f, 2}, {1, -1}});
     r.p().axes.logy = true;
     kv::write_set(r.p());
-    EXPECT_EQ(r.read("log.dat"), crlf({"Output to log.dat", "START", pt(" .5", " 100"), pt(" 1", " .100000")}));
+    EXPECT_EQ(r.read("log.dat"),
+              crlf({"Output to log.dat", "START", pt(" .5", " 100"), pt(" 1", " .100000")}));
 }
 
 TEST(Writer, RestrictedRangeOfTheSecondSet) {
@@ -97,8 +99,8 @@ TEST(Writer, RestrictedRangeOfTheSecondSet) {
     EXPECT_TRUE(r.printed("Number of first point to be outputted < 1 >? "));
     EXPECT_TRUE(r.printed("Number of last point to be outputted ('end' for end of file) <end>? "));
     EXPECT_EQ(r.read("two.dat"),
-              crlf({"Output to two.dat", "Output restricted to the range", "Point # 4  to Point # 5",
-                    "START", pt(" 10", " 10"), pt(" 20", " 20")}));
+              crlf({"Output to two.dat", "Output restricted to the range",
+                    "Point # 4  to Point # 5", "START", pt(" 10", " 10"), pt(" 20", " 20")}));
     EXPECT_TRUE(r.st().outrestricted);
 
     struct Case {
@@ -108,8 +110,11 @@ TEST(Writer, RestrictedRangeOfTheSecondSet) {
     };
     const std::vector<Case> cases = {
         {"2", "2", "Point # 5  to Point # 5", {pt(" 20", " 20")}},
-        {"2", "1", "Point # 5  to Point # 4", {}},           // first after last: no points
-        {"0", "9", "Point # 4  to Point # 5", {pt(" 10", " 10"), pt(" 20", " 20")}},  // kept within the set
+        {"2", "1", "Point # 5  to Point # 4", {}},  // first after last: no points
+        {"0",
+         "9",
+         "Point # 4  to Point # 5",
+         {pt(" 10", " 10"), pt(" 20", " 20")}},  // kept within the set
         {"-5", "END", "Point # 4  to Point # 5", {pt(" 10", " 10"), pt(" 20", " 20")}},
         {"30000", "30000", "Point # 6  to Point # 5", {}},
     };
@@ -120,7 +125,8 @@ TEST(Writer, RestrictedRangeOfTheSecondSet) {
         committed(q, "TWO.DAT", {{10, 10}, {20, 20}});
         q.st().massaged = true;
         kv::write_set(q.p());
-        std::vector<std::string> want = {"Output to r.dat", "Output restricted to the range", c.trace, "START"};
+        std::vector<std::string> want = {"Output to r.dat", "Output restricted to the range",
+                                         c.trace, "START"};
         want.insert(want.end(), c.points.begin(), c.points.end());
         EXPECT_EQ(q.read("r.dat"), crlf(want));
         // A restricted write leaves the set massaged under its old name.
@@ -155,7 +161,8 @@ TEST(Writer, OverwriteQuestion) {
         std::string answer;
         bool overwritten;
     };
-    for (const Case& c : std::vector<Case>{{"yes", true}, {"Y", true}, {"", false}, {"no", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"yes", true}, {"Y", true}, {"", false}, {"no", false}}) {
         SCOPED_TRACE("answer [" + c.answer + "]");
         // On any answer but yes the name is asked again; an empty name then ends the writer.
         Rig r("old.dat<CR>" + c.answer + "<CR>" + (c.overwritten ? "W" : "<CR>"));
@@ -199,7 +206,8 @@ TEST(Writer, DiskFullKeepsTheOldFileAndAsksAgain) {
     r.st().massaged = true;
     kv::guarded(r.p(), [&] { kv::write_set(r.p()); });
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(full)) left.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(full))
+        left.push_back(e.path().filename());
     std::string old = r.read("full/old.dat");
     EXPECT_TRUE(r.told("Disk full"));
     EXPECT_EQ(old, "the old file\r\n");
@@ -235,7 +243,8 @@ TEST(SaveCheck, SetNotPlottedYetIsWrittenFromTheWorkArrays) {
     kv::data_menu(r.p());
     ASSERT_TRUE(r.st().unplotted);
     kv::save_check(r.p());
-    EXPECT_EQ(r.read("out.dat"), crlf({"c", "Output to out.dat", "START", pt(" 2", " 2"), pt(" 6", " 4")}));
+    EXPECT_EQ(r.read("out.dat"),
+              crlf({"c", "Output to out.dat", "START", pt(" 2", " 2"), pt(" 6", " 4")}));
     EXPECT_EQ(r.st().xscale[1], 1);  // the written values hold the scale
 }
 
@@ -254,7 +263,8 @@ TEST(Writer, RoundTripOfAFullStore) {
         }
         points.push_back(kv::point_line(v[0], v[1]));
     }
-    std::vector<std::string> head = {"Magnetoresistance, sample 12b", "T = 4.2 K", "sweep 0 ... 5 T"};
+    std::vector<std::string> head = {"Magnetoresistance, sample 12b", "T = 4.2 K",
+                                     "sweep 0 ... 5 T"};
     std::vector<std::string> in = head;
     in.push_back(" START");
     in.insert(in.end(), points.begin(), points.end());
