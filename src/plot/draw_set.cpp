@@ -115,6 +115,9 @@ void draw_points(Program& p, int first, int last) {
     const std::string& fill = p.hardcopy.symfill[c];
     const bool shape = st.shapesym[c], dots = pl.noline[c] != 0, plotter = pl.toplotter;
     const int start = st.setstart[c];
+    // Without the plotter a symbol is only its screen image, looked up once for the set.
+    const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
+    const float sym_dx = p.geo.sym_dx, sym_dy = p.geo.sym_dy;
     for (int i = first; i <= last; ++i) {
         if (ax.axes_set) {
             const std::size_t at = std::size_t(start + i - 1);
@@ -127,7 +130,11 @@ void draw_points(Program& p, int first, int last) {
         }
         const float x = st.xwork[std::size_t(i)], y = st.ywork[std::size_t(i)];
         if (plotter) plotter_line(p, pa(x * pl.S, y * pl.S));
-        if (!symbol.empty()) draw_symbol(p, x, y, symbol, fill, shape, dots);
+        if (plotter) {
+            if (!symbol.empty()) draw_symbol(p, x, y, symbol, fill, shape, dots);
+        } else if (image) {
+            s.put_image(x - sym_dx, y - sym_dy, *image, PutMode::overwrite);
+        }
         if (dots) {
             s.pset(x, y, pl.subsetcolour);
             plotter_line(p, "PD;PU;");

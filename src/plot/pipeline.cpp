@@ -87,6 +87,9 @@ void finish_pass(Program& p) {
 
 void plot_pipeline(Program& p) {
     check_replot(p);
+    // A set read but not yet plotted (a hard copy chosen before Screen-Plot) is committed first;
+    // otherwise the redraw would mark it plotted without its points ever reaching the store.
+    if (p.store.unplotted) commit(p);
     p.plot.forcerescale = true;
     plot_from_extents(p);
     finish_pass(p);

@@ -15,11 +15,6 @@ namespace {
 
 using kvtest::PlotProgram;
 
-std::vector<std::string> lines_from(const std::vector<std::string>& lines, const std::string& first) {
-    auto it = std::find(lines.begin(), lines.end(), first);
-    return {it, lines.end()};
-}
-
 long count(const std::vector<std::string>& lines, const std::string& l) {
     return std::count(lines.begin(), lines.end(), l);
 }
@@ -61,6 +56,40 @@ TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
     std::string problem = kvtest::check_golden(
         t.hpgl.text(), kvtest::source_dir() + "/tests/plot/golden/two-sets-fixed-x.hpgl");
     EXPECT_EQ(problem, "");
+}
+
+TEST(HpglRedraw, PenAnswers) {
+    struct Case {
+        const char* answer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"<CR>", "SP 2 ;"}, {"5<CR>", "SP 5 ;"},  {"2.5<CR>", "SP 2 ;"},
+        {"3.5<CR>", "SP 4 ;"}, {"x<CR>", "SP 0 ;"}, {"99999<CR>", "SP 32767 ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        PlotProgram t(c.answer);
+        t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
+        t.start_hard_copy();
+        plot_pipeline(t.p());
+        EXPECT_EQ(count(t.hpgl.lines, c.line), 1);
+        EXPECT_EQ(count(t.hpgl.lines, "SM;"), 1) << "a set without symbol ends symbol mode";
+    }
+}
+
+// A hard copy chosen after a file was read and before Screen-Plot: the set is committed and drawn.
+TEST(HpglRedraw, SetWaitingForItsFirstPlot) {
+    PlotProgram t("<CR><CR>");
+    Program& p = t.p();
+    t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
+    t.read_set("B.DAT", {{0, 1}, {0.5f, 0.5f}, {1, 0}});
+    t.start_hard_copy();
+    plot_pipeline(p);
+    EXPECT_FALSE(p.store.unplotted);
+    EXPECT_EQ(p.store.setcount[2], 3);
+    EXPECT_FLOAT_EQ(p.store.ystore[std::size_t(p.store.setstart[2])], 1);
+    EXPECT_EQ(count(t.hpgl.lines, "PA 5000, 5000;"), 1) << "B's middle point";
 }
 
 }  // namespace

@@ -98,6 +98,23 @@ TEST(Pipeline, FullRedrawRescalesEvenWhenEverythingFits) {
     EXPECT_EQ(t.row(25), "TWO.DAT ONE.DAT");
 }
 
+TEST(Axes, LongLastXLabelMovesLeft) {
+    PlotProgram t;
+    t.plot_set("A.DAT", {{5, 0}, {5, 1}}, "", false, true);  // X from 5 to 5.005
+    const std::string row = t.row(23);
+    ASSERT_EQ(row.size(), 80u);
+    EXPECT_EQ(row.substr(74), " 5.005");  // column 75, one left of the centred column 76
+}
+
+TEST(Axes, YLabelRowsOnThe480LineScreen) {
+    PlotProgram t("", 7);  // the VGA monochrome card: 640 x 480, card code 8
+    ASSERT_EQ(t.p().app.cardtype, 8);
+    t.plot_set("A.DAT", {{0, 0}, {0.8f, 0.8f}}, "", false, true);
+    // v = 0: (1.07 * 24 / 1.27 + 1) * 480 / 350 = 29.1; v = 1: 3.2.
+    EXPECT_EQ(t.row(29).substr(0, 2), " 0");
+    EXPECT_EQ(t.row(3).substr(0, 3), " .8");
+}
+
 TEST(Axes, UnlabelledZeroTickIsLonger) {
     PlotProgram t;
     Program& p = t.p();
