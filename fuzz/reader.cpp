@@ -64,6 +64,10 @@ struct World {
         if (!mkdtemp(dir.data())) std::abort();
         kv::initialise_program(*p, false);
     }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 };
 
 void fail(const char* what) {
