@@ -40,7 +40,7 @@ TEST(Frame, EdgesOnTheScreen) {
 TEST(Pipeline, FirstPlotDrawsAxesFromTheFirstSet) {
     PlotProgram t;
     Program& p = t.p();
-    t.plot_set("ONE.DAT", {{0.03f, 0.1f}, {0.79f, 0.7f}}, "T", true, false);
+    t.plot_set("ONE.DAT", {{0.03f, 0}, {0.79f, 0.79f}}, "T", true, false);
     EXPECT_FALSE(p.axes.firstplot);
     EXPECT_FALSE(p.store.unplotted);
     EXPECT_FLOAT_EQ(p.axes.xaxis_lo, 0);
@@ -49,6 +49,11 @@ TEST(Pipeline, FirstPlotDrawsAxesFromTheFirstSet) {
     // Eight intervals: only the even ticks are labelled.
     EXPECT_EQ(t.row(23), "      0                 .2                .4                .6                .8");
     EXPECT_EQ(t.row(25), "ONE.DAT(T)");
+    // Y from 0 to 0.8, eight intervals: only the even ticks are labelled, at column 1.
+    EXPECT_EQ(t.row(21), " 0");
+    EXPECT_EQ(t.row(19), "");
+    EXPECT_EQ(t.row(16), " .2");
+    EXPECT_EQ(t.row(2), " .8");
     // A tick below the bottom edge: (0.125, -0.02) down to (0.125, -0.04).
     EXPECT_EQ(t.pixel(0.125f, -0.03f), t.t.screen.foreground());
 }
