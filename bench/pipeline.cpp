@@ -1,5 +1,7 @@
 // A full redraw (plot_pipeline) of nine sets holding 16300 points in all, with lines and
 // symbols, on the 640 x 350 16-colour screen of the headless backend.
+#include "plot/pipeline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "app/shared.h"
 #include "data/store.h"
 #include "platform/headless/headless.h"
-#include "plot/pipeline.h"
 
 namespace {
 

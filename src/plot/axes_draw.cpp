@@ -16,9 +16,13 @@ namespace {
 constexpr float gap = 0.02f;  // the frame lies this far outside the unit square (half of it left)
 constexpr char etx = '\x03';
 
-std::string n(float v) { return num_text(double(v)); }
+std::string n(float v) {
+    return num_text(double(v));
+}
 
-std::string pa(float x, float y) { return "PA" + n(x) + "," + n(y) + ";"; }
+std::string pa(float x, float y) {
+    return "PA" + n(x) + "," + n(y) + ";";
+}
 
 // A tick on the plotter: from (x1, y1) to (x2, y2) in user units.
 void plot_tick(Program& p, float x1, float y1, float x2, float y2) {
@@ -39,7 +43,9 @@ void place(Program& p, float row, float col, const std::string& text) {
     p.ui.print(text);
 }
 
-int half_floor(std::size_t len) { return int(len / 2); }
+int half_floor(std::size_t len) {
+    return int(len / 2);
+}
 
 void store_layout(AxisState& ax, const LinearAxis& a, bool x) {
     const AxisLayout& l = a.layout;
@@ -230,7 +236,8 @@ void log_y_axis(Program& p) {
             tick(-ytl / 1.3f, (float(d - 1) + std::log10(5.0f)) / m);
             // Beyond 8 decades the minor ticks would crowd: only the 5 of each decade stays.
             if (la.decades <= 8)
-                for (int k = 2; k <= 9; ++k) tick(-ytl / 1.6f, (float(d - 1) + std::log10(float(k))) / m);
+                for (int k = 2; k <= 9; ++k)
+                    tick(-ytl / 1.6f, (float(d - 1) + std::log10(float(k))) / m);
         }
         const int e = int(la.dec_lo) + d;
         std::string text = decade_label(e);
@@ -273,10 +280,14 @@ void draw_frame(Program& p) {
 void draw_axes(Program& p) {
     const HardcopyState& hc = p.hardcopy;
     plotter_line(p, "SR" + n(hc.chw) + "," + n(hc.chh) + ";");
-    if (p.axes.logx) log_x_axis(p);
-    else linear_x_axis(p);
-    if (p.axes.logy) log_y_axis(p);
-    else linear_y_axis(p);
+    if (p.axes.logx)
+        log_x_axis(p);
+    else
+        linear_x_axis(p);
+    if (p.axes.logy)
+        log_y_axis(p);
+    else
+        linear_y_axis(p);
     plotter_line(p, "SP;");
 }
 

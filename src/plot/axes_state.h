@@ -25,8 +25,8 @@ struct AxisState {
     bool axes_set = false;       // limits set by the user: points outside are skipped
     bool replot = false;         // frame and axes must be drawn anew
     bool logx = false, logy = false;
-    bool rawstore = false;       // a new set enters the store unconverted
-    bool firstplot = false;      // nothing plotted yet
+    bool rawstore = false;   // a new set enters the store unconverted
+    bool firstplot = false;  // nothing plotted yet
     float xmin_set = 0, xmax_set = 0, ymin_set = 0, ymax_set = 0;
 
     // Range and axes of the current plot.

@@ -18,13 +18,19 @@ std::int16_t to_int16(double v) {
 }
 
 // 10^k as the nearest single.
-float pow10f(int k) { return float(std::pow(10.0L, k)); }
+float pow10f(int k) {
+    return float(std::pow(10.0L, k));
+}
 
 // 10^k exactly as a double where it is exact (k >= 0 up to 22), else the nearest.
-double pow10d(int k) { return double(std::pow(10.0L, k)); }
+double pow10d(int k) {
+    return double(std::pow(10.0L, k));
+}
 
 // n * 10^e, correctly rounded: the double nearest the short decimal, which std prints short.
-double scaled_whole(double n, int e) { return e >= 0 ? n * pow10d(e) : n / pow10d(-e); }
+double scaled_whole(double n, int e) {
+    return e >= 0 ? n * pow10d(e) : n / pow10d(-e);
+}
 
 }  // namespace
 
@@ -45,8 +51,10 @@ LinearAxis axis_layout(float lo, float hi, float& estimate, std::int16_t units_b
 
     // The exponent of the larger end: its mantissa comes out above 1 and at most 10.
     float e = estimate;
-    if (hi < 0) e = std::log10(-hi);
-    else if (hi > 0) e = std::log10(hi);
+    if (hi < 0)
+        e = std::log10(-hi);
+    else if (hi > 0)
+        e = std::log10(hi);
     if (lo < 0) {
         float e2 = std::log10(-lo);
         if (e < e2 || hi == 0) e = e2;
@@ -109,7 +117,9 @@ LinearAxis axis_layout(float lo, float hi, float& estimate, std::int16_t units_b
     return out;
 }
 
-bool plain_labels(const AxisLayout& a) { return a.res > -2 && std::abs(a.exp) < 2; }
+bool plain_labels(const AxisLayout& a) {
+    return a.res > -2 && std::abs(a.exp) < 2;
+}
 
 TickLabel tick_label(const AxisLayout& a, int k) {
     const int q = a.res, p = a.exp;
@@ -124,10 +134,14 @@ TickLabel tick_label(const AxisLayout& a, int k) {
         out.text = std_text(scaled_whole(n, q - 1 + p));
     } else {
         double ten = pow10d(2 - q);  // n for a mantissa of 10
-        if (n == 0) out.text = " 0";
-        else if (n == ten) out.text = "1.0";
-        else if (n == -ten) out.text = "-1.0";
-        else out.text = std_text(scaled_whole(n, q - 2));
+        if (n == 0)
+            out.text = " 0";
+        else if (n == ten)
+            out.text = "1.0";
+        else if (n == -ten)
+            out.text = "-1.0";
+        else
+            out.text = std_text(scaled_whole(n, q - 2));
     }
     return out;
 }

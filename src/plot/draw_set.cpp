@@ -13,9 +13,13 @@ namespace kv {
 
 namespace {
 
-std::string n(float v) { return num_text(double(v)); }
+std::string n(float v) {
+    return num_text(double(v));
+}
 
-std::string pa(float x, float y) { return "PA" + n(x) + "," + n(y) + ";"; }
+std::string pa(float x, float y) {
+    return "PA" + n(x) + "," + n(y) + ";";
+}
 
 void legend(Program& p) {
     const Store& st = p.store;
@@ -63,8 +67,8 @@ void plotter_shape(Program& p, std::string_view symbol) {
         plotter_line(p, "UC-99,-2," + n(-1.2f * k) + ",99,2," + n(3.46f * k) + ",2," +
                             n(-3.46f * k) + ",-4,0;");
     else if (symbol == "S")
-        plotter_line(p, "UC-99,-2," + n(-2 * k) + ",99,0," + n(4 * k) + ",4,0,0," + n(-4 * k) +
-                            ",-4,0;");
+        plotter_line(
+            p, "UC-99,-2," + n(-2 * k) + ",99,0," + n(4 * k) + ",4,0,0," + n(-4 * k) + ",-4,0;");
     else if (symbol == "D")
         plotter_line(p, "UC-99,0," + n(-2 * k) + ",99,-2," + n(2 * k) + ",2," + n(2 * k) + ",2," +
                             n(-2 * k) + ",-2," + n(-2 * k) + ";");
@@ -122,15 +126,16 @@ void draw_points(Program& p, int first, int last) {
         if (ax.axes_set) {
             const std::size_t at = std::size_t(start + i - 1);
             float sx = st.xstore[at], sy = st.ystore[at];
-            if (!(sx >= ax.xaxis_lo && sx <= ax.xaxis_hi && sy >= ax.yaxis_lo && sy <= ax.yaxis_hi)) {
+            if (!(sx >= ax.xaxis_lo && sx <= ax.xaxis_hi && sy >= ax.yaxis_lo &&
+                  sy <= ax.yaxis_hi)) {
                 pl.penlifted = true;
                 plotter_line(p, "PU;");
                 continue;
             }
         }
         const float x = st.xwork[std::size_t(i)], y = st.ywork[std::size_t(i)];
-        if (plotter) plotter_line(p, pa(x * pl.S, y * pl.S));
         if (plotter) {
+            plotter_line(p, pa(x * pl.S, y * pl.S));
             if (!symbol.empty()) draw_symbol(p, x, y, symbol, fill, shape, dots);
         } else if (image) {
             s.put_image(x - sym_dx, y - sym_dy, *image, PutMode::overwrite);
@@ -142,7 +147,8 @@ void draw_points(Program& p, int first, int last) {
             plotter_line(p, "PD;");
             pl.penlifted = false;
         } else {
-            s.line(st.xwork[std::size_t(i - 1)], st.ywork[std::size_t(i - 1)], x, y, pl.subsetcolour);
+            s.line(st.xwork[std::size_t(i - 1)], st.ywork[std::size_t(i - 1)], x, y,
+                   pl.subsetcolour);
         }
 
         std::string k = ui.poll_key();

@@ -17,7 +17,8 @@ void blink_pass(Program& p) {
     Screen& s = p.ui.screen();
     const int n = st.setcount[std::size_t(st.curset)];
     for (int i = 1; i <= n; ++i) {
-        float x = st.xwork[std::size_t(i)] + pl.flash_dx, y = st.ywork[std::size_t(i)] + pl.flash_dy;
+        float x = st.xwork[std::size_t(i)] + pl.flash_dx,
+              y = st.ywork[std::size_t(i)] + pl.flash_dy;
         if (x > -g.mleft && x < 1 + g.mright && y > -g.mbottom && y < 1 + g.mtop)
             s.put_image(x, y, p.images.dot, PutMode::exclusive_or);
     }
@@ -39,11 +40,20 @@ void flashing_display(Program& p) {
         if (k.empty()) continue;
         if (key::is_extended(k)) {
             switch (key::last(k)) {
-                case key::left: pl.flash_dx -= g.stepx; break;
-                case key::right: pl.flash_dx += g.stepx; break;
-                case key::up: pl.flash_dy += g.stepy; break;
-                case key::down: pl.flash_dy -= g.stepy; break;
-                default: break;
+                case key::left:
+                    pl.flash_dx -= g.stepx;
+                    break;
+                case key::right:
+                    pl.flash_dx += g.stepx;
+                    break;
+                case key::up:
+                    pl.flash_dy += g.stepy;
+                    break;
+                case key::down:
+                    pl.flash_dy -= g.stepy;
+                    break;
+                default:
+                    break;
             }
             continue;
         }

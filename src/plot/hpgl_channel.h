@@ -10,7 +10,7 @@ namespace kv {
 // Where HPGL goes while toplotter is on. One call is one command line; a channel that reaches a
 // file or a port ends each line with CR LF.
 class HpglChannel {
-public:
+  public:
     HpglChannel() = default;
     HpglChannel(const HpglChannel&) = delete;
     HpglChannel& operator=(const HpglChannel&) = delete;
@@ -21,7 +21,7 @@ public:
 
 // Keeps the lines in memory, without their line ends.
 class MemoryHpglChannel : public HpglChannel {
-public:
+  public:
     void line(std::string_view command) override { lines.emplace_back(command); }
     // Every line followed by CR LF, as a file would hold them.
     std::string text() const;

@@ -45,11 +45,15 @@ float labellen(std::string_view text) {
     float len = 0;
     for (char c : text) {
         if (c == '[') {
-            if (sup) sup = false;
-            else sub = true;
+            if (sup)
+                sup = false;
+            else
+                sub = true;
         } else if (c == ']') {
-            if (sub) sub = false;
-            else sup = true;
+            if (sub)
+                sub = false;
+            else
+                sup = true;
         } else {
             len += (sup || sub) ? 1 / 1.5f : 1;
         }

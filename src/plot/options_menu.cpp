@@ -60,12 +60,17 @@ void options_menu(Program& p) {
         st.unplotted ? "----------------" : "Plot/config-save",
         "Restore-plot/config",
     });
-    if (choice == "Line") choose_line(p, true);
-    else if (choice == "No-line") choose_line(p, false);
-    else if (choice == "Symbol") choose_symbol(p);
+    if (choice == "Line")
+        choose_line(p, true);
+    else if (choice == "No-line")
+        choose_line(p, false);
+    else if (choice == "Symbol")
+        choose_symbol(p);
     else if (choice == "----------------") {
-        if (pl.linestyle == "L") pl.noline[c] = 0;
-        else if (pl.linestyle == "P") pl.noline[c] = -1;
+        if (pl.linestyle == "L")
+            pl.noline[c] = 0;
+        else if (pl.linestyle == "P")
+            pl.noline[c] = -1;
     }
     // "Plot/config-save" and "Restore-plot/config" come with the saved configuration; until
     // then they return to the main menu.

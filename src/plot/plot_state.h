@@ -12,12 +12,12 @@ class HpglChannel;
 
 struct PlotState {
     // Pipeline.
-    bool toplotter = false;      // drawing also goes to the HPGL channel
+    bool toplotter = false;       // drawing also goes to the HPGL channel
     HpglChannel* hpgl = nullptr;  // opened by the hard copy while toplotter is on
-    bool plotall = false;        // a pass over all sets is running
-    std::int16_t plotfile = 0;   // the set that pass draws
-    bool forcerescale = false;   // plot_pipeline demands a full redraw
-    float S = 0;                 // plotter user units per frame side
+    bool plotall = false;         // a pass over all sets is running
+    std::int16_t plotfile = 0;    // the set that pass draws
+    bool forcerescale = false;    // plot_pipeline demands a full redraw
+    float S = 0;                  // plotter user units per frame side
     float tick_len = 0, ytick_len = 0;
     std::string yexptext, yticktext;
 

@@ -47,10 +47,10 @@ TEST(PlotterSymbols, FilledTriangleIsDrawnSixTimes) {
     draw_symbol(t.p(), 0.5f, 0.25f, "T", "F", true, false);
     const std::string uc = "UC-99,-2,-1.71599,99,2, 4.94779,2,-4.94779,-4,0;";
     const std::vector<std::string> want = {
-        "PU;",           uc, "CP-1,0;",       "SR 1.25, 2.5;", uc, "CP-1,0;",
-        "SR 1, 2;",      uc, "CP-1,0;",       "SR .75, 1.5;",  uc, "CP-1,0;",
-        "SR .5, 1;",     uc, "CP-1,0;",       "SR .25, .5;",   uc, "CP-1,0;",
-        "SR 1.5, 3;",    "PD;",
+        "PU;",        uc,    "CP-1,0;", "SR 1.25, 2.5;", uc, "CP-1,0;",
+        "SR 1, 2;",   uc,    "CP-1,0;", "SR .75, 1.5;",  uc, "CP-1,0;",
+        "SR .5, 1;",  uc,    "CP-1,0;", "SR .25, .5;",   uc, "CP-1,0;",
+        "SR 1.5, 3;", "PD;",
     };
     EXPECT_EQ(t.hpgl.lines, want);
 }
@@ -62,8 +62,8 @@ TEST(PlotterSymbols, FilledCharacterIsMarkedAgainAtThePoint) {
     t.p().plot.symh = 1.5f;
     // nolines on: the pen stays up afterwards, as for a data-label key.
     draw_symbol(t.p(), 0.5f, 0.25f, "*", "F", false, true);
-    const std::vector<std::string> want = {"PU;", "SR .5, 1;", "PA 5000, 2500;", "SR .25, .5;",
-                                           "PA 5000, 2500;", "SR .75, 1.5;"};
+    const std::vector<std::string> want = {"PU;",         "SR .5, 1;",      "PA 5000, 2500;",
+                                           "SR .25, .5;", "PA 5000, 2500;", "SR .75, 1.5;"};
     EXPECT_EQ(t.hpgl.lines, want);
 }
 
@@ -221,7 +221,8 @@ TEST(Flashing, MovesAndLeavesTheDots) {
         EXPECT_FLOAT_EQ(g.stepy, 1.27f / 200);
         EXPECT_EQ(t.pixel(0.5f + p.plot.flash_dx, 0.5f + p.plot.flash_dy), 1);
         EXPECT_EQ(t.pixel(0.5f, 0.5f), 0) << "no symbol, nothing at the old place";
-        EXPECT_EQ(t.row(1), "Press: Q:move on  S:suspend flashing  R:resume  arrows:move  ^arrows:move more");
+        EXPECT_EQ(t.row(1),
+                  "Press: Q:move on  S:suspend flashing  R:resume  arrows:move  ^arrows:move more");
     }
 }
 

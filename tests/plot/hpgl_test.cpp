@@ -23,8 +23,9 @@ long count(const std::vector<std::string>& lines, const std::string& l) {
 // by the label writer), symbols "*" (symbol mode, with lines) and "T" (the drawn shape, dots), a
 // break after point 3 of the first set and its fourth point outside the X axis.
 TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
-    PlotProgram t("X0<CR>150<CR>M"  // the Axes menu: X-set 0 ... 150, back to the main menu
-                  "<CR>3<CR>4<CR>");  // pens for the three subsets
+    PlotProgram t(
+        "X0<CR>150<CR>M"    // the Axes menu: X-set 0 ... 150, back to the main menu
+        "<CR>3<CR>4<CR>");  // pens for the three subsets
     Program& p = t.p();
     t.plot_set("ONE.DAT", {{0, 0}, {50, 1.5f}, {100, 0.5f}, {180, 1}, {120, 0.25f}}, "*", false,
                true);
@@ -39,9 +40,9 @@ TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
     const std::vector<std::string>& out = t.hpgl.lines;
 
     // The frame in pen 1, one item a line.
-    const std::vector<std::string> frame = {"SP1;PA-100,-200;", "PD;", "PA 10200,-200;",
-                                            "PA 10200, 10200;", "PA-100, 10200;", "PA-100,-200;",
-                                            "PU;"};
+    const std::vector<std::string> frame = {
+        "SP1;PA-100,-200;", "PD;", "PA 10200,-200;", "PA 10200, 10200;", "PA-100, 10200;",
+        "PA-100,-200;",     "PU;"};
     ASSERT_GE(out.size(), frame.size());
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 7), frame);
     // One pen question per subset, each subset closed with "PU;SP;".
@@ -50,7 +51,8 @@ TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
     EXPECT_EQ(count(out, "SP 4 ;"), 1);
     EXPECT_EQ(count(out, "PU;SP;"), 3);
     EXPECT_EQ(count(out, "SM*;"), 1);
-    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](auto& l) { return l.rfind("SM", 0) == 0; }), 1)
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](auto& l) { return l.rfind("SM", 0) == 0; }),
+              1)
         << "the drawn triangle needs no symbol mode";
 
     std::string problem = kvtest::check_golden(
@@ -64,7 +66,7 @@ TEST(HpglRedraw, PenAnswers) {
         const char* line;
     };
     const Case cases[] = {
-        {"<CR>", "SP 2 ;"}, {"5<CR>", "SP 5 ;"},  {"2.5<CR>", "SP 2 ;"},
+        {"<CR>", "SP 2 ;"},    {"5<CR>", "SP 5 ;"}, {"2.5<CR>", "SP 2 ;"},
         {"3.5<CR>", "SP 4 ;"}, {"x<CR>", "SP 0 ;"}, {"99999<CR>", "SP 32767 ;"},
     };
     for (const Case& c : cases) {

@@ -40,8 +40,9 @@ TEST(AxesMenu, LimitsOnALogarithmicAxisBecomeDecades) {
 }
 
 TEST(AxesMenu, LinearLimitsAsTyped) {
-    PlotProgram t("X<CR>2.5<CR>"   // an empty minimum is 0
-                  "Y7<CR>-3<CR>M");  // reversed: swapped
+    PlotProgram t(
+        "X<CR>2.5<CR>"     // an empty minimum is 0
+        "Y7<CR>-3<CR>M");  // reversed: swapped
     Program& p = t.p();
     axes_menu(p);
     EXPECT_FLOAT_EQ(p.axes.xmin, 0);
@@ -65,7 +66,8 @@ TEST(AxesMenu, RefusedLimitsOnALogAxis) {
     EXPECT_FLOAT_EQ(p.axes.xmin, 0);  // decade_floor(5)
     EXPECT_FLOAT_EQ(p.axes.xmax, 7);
     EXPECT_EQ(p.axes.xfixed, "Y");
-    EXPECT_EQ(t.row(1), "  X-set  Y-set  ----  ----------  Log-plots  -------  Auto-scale  Main-menu");
+    EXPECT_EQ(t.row(1),
+              "  X-set  Y-set  ----  ----------  Log-plots  -------  Auto-scale  Main-menu");
 }
 
 TEST(AxesMenu, TheFirstRefusalChangesNothing) {
@@ -92,15 +94,20 @@ TEST(AxesMenu, NoRescaleFreezesTheDrawnAxes) {
     EXPECT_TRUE(p.axes.axes_set);
     EXPECT_EQ(t.row(25), "Automatic axis rescaling off");
     // Both axes fixed: No-rescale is dashes now, Auto-scale is offered.
-    EXPECT_EQ(t.row(1), "  X-set  Y-set  Zoom  ----------  Log-plots  Refresh  Auto-scale  Main-menu");
+    EXPECT_EQ(t.row(1),
+              "  X-set  Y-set  Zoom  ----------  Log-plots  Refresh  Auto-scale  Main-menu");
 }
 
 TEST(AxesMenu, AutoScaleOnlyWhileAnAxisIsFixed) {
-    PlotProgram t("M" "X0<CR>1<CR>M" "AM");
+    PlotProgram t(
+        "M"
+        "X0<CR>1<CR>M"
+        "AM");
     Program& p = t.p();
     t.plot_set("A.DAT", {{0.03f, 0.1f}, {0.79f, 0.7f}}, "", false, true);
     axes_menu(p);
-    EXPECT_EQ(t.row(1), "  X-set  Y-set  Zoom  No-rescale  Log-plots  Refresh  ----------  Main-menu");
+    EXPECT_EQ(t.row(1),
+              "  X-set  Y-set  Zoom  No-rescale  Log-plots  Refresh  ----------  Main-menu");
     axes_menu(p);
     EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 1) << "leaving after X-set redraws";
     axes_menu(p);
@@ -164,7 +171,9 @@ TEST(AxesMenu, ZoomTurnsTheCornersIntoLimits) {
 }
 
 TEST(AxesMenu, ZoomWithoutACornerUsesTheOneLeftBefore) {
-    PlotProgram t("Z<ESC>" "Z<ESC><CR>");
+    PlotProgram t(
+        "Z<ESC>"
+        "Z<ESC><CR>");
     Program& p = t.p();
     t.plot_set("A.DAT", {{0.03f, 0.1f}, {0.79f, 0.7f}}, "", false, true);
     axes_menu(p);  // the first corner is still 0, 0 from the start
@@ -180,7 +189,9 @@ TEST(AxesMenu, ZoomWithoutACornerUsesTheOneLeftBefore) {
 TEST(AxesMenu, ZoomOnLogarithmicAxes) {
     // Data from 1 to 10^5: the cursor starts at the geometric mean, about 316; with the corner 3
     // left from before, the decades are 0 and 3.
-    PlotProgram t("Z<ESC>" "Z<ESC><CR>");
+    PlotProgram t(
+        "Z<ESC>"
+        "Z<ESC><CR>");
     Program& p = t.p();
     p.axes.rawstore = false;
     p.axes.logx = p.axes.logy = true;
@@ -246,8 +257,7 @@ TEST(OptionsMenu, SymbolAnswers) {
     const Case cases[] = {
         {"St<CR>", false, "T", true},   // lower-case t, d, s: the plotter's drawn shape
         {"ST<CR>", false, "T", false},  // upper case keeps the drawing kind
-        {"ST<CR>", true, "T", true},
-        {"Sx<CR>", true, "x", true},
+        {"ST<CR>", true, "T", true},   {"Sx<CR>", true, "x", true},
         {"S.<CR>", false, "", false},  // no symbol
         {"S<CR>", true, "*", true},    // an empty answer keeps the symbol
     };
@@ -262,7 +272,8 @@ TEST(OptionsMenu, SymbolAnswers) {
         EXPECT_EQ(p.store.symbol[1], c.symbol);
         EXPECT_EQ(p.store.shapesym[1], c.shape);
         EXPECT_EQ(t.t.screen.point_px(300, 100), 0) << "redrawn";
-        EXPECT_EQ(t.row(25), std::string("A.DAT") + (*c.symbol ? std::string("(") + c.symbol + ")" : ""));
+        EXPECT_EQ(t.row(25),
+                  std::string("A.DAT") + (*c.symbol ? std::string("(") + c.symbol + ")" : ""));
     }
 }
 
@@ -273,7 +284,8 @@ TEST(OptionsMenu, SymbolPromptAndSuggestions) {
     p.store.symbol[1] = "T";
     options_menu(p);
     EXPECT_EQ(t.row(1), "Symbol= <T>? x");
-    EXPECT_EQ(t.row(25), "Symbol suggestions:T=Triangle S=Square D=Diamond * X + O x ( . for points)");
+    EXPECT_EQ(t.row(25),
+              "Symbol suggestions:T=Triangle S=Square D=Diamond * X + O x ( . for points)");
     EXPECT_EQ(p.store.symbol[1], "x");
     EXPECT_TRUE(p.store.unplotted);
 }

@@ -47,7 +47,8 @@ TEST(Pipeline, FirstPlotDrawsAxesFromTheFirstSet) {
     EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 0.8f);
     EXPECT_EQ(p.axes.xaxis_ticks, 8);
     // Eight intervals: only the even ticks are labelled.
-    EXPECT_EQ(t.row(23), "      0                 .2                .4                .6                .8");
+    EXPECT_EQ(t.row(23),
+              "      0                 .2                .4                .6                .8");
     EXPECT_EQ(t.row(25), "ONE.DAT(T)");
     // Y from 0 to 0.8, eight intervals: only the even ticks are labelled, at column 1.
     EXPECT_EQ(t.row(21), " 0");
@@ -130,7 +131,8 @@ TEST(Axes, UnlabelledZeroTickIsLonger) {
     EXPECT_EQ(t.pixel(0.5f, -0.055f), fg);
     EXPECT_EQ(t.pixel(0.4f, -0.055f), 0) << "an ordinary tick is short";
     EXPECT_EQ(t.pixel(0.4f, -0.035f), fg);
-    EXPECT_EQ(t.row(23), "    -1.0           -.6            -.2            .2            .6            1.0");
+    EXPECT_EQ(t.row(23),
+              "    -1.0           -.6            -.2            .2            .6            1.0");
 }
 
 TEST(Axes, LabelledZeroTickIsExtendedOnTheScreen) {
@@ -169,7 +171,8 @@ TEST(Axes, LogarithmicXFromDecadeMinusOneToTwo) {
     EXPECT_EQ(p.axes.xdecades, 3);
     EXPECT_FLOAT_EQ(p.plot.tick_len, 0.03f);
     // The last label is moved left until it ends by column 79.
-    EXPECT_EQ(t.row(23), "    10^-1                      1                      10                 10^ 2");
+    EXPECT_EQ(t.row(23),
+              "    10^-1                      1                      10                 10^ 2");
 
     // The same axis on the plotter: the exponents raised by the label writer.
     t.start_hard_copy();
@@ -192,9 +195,8 @@ TEST(Axes, LogarithmicXFromDecadeMinusOneToTwo) {
 
 // Y ticks all end at the left edge (-0.01 of the frame, -100 user units) on the plotter.
 long y_ticks(const std::vector<std::string>& lines) {
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("PD;PA-100,", 0) == 0;
-    });
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("PD;PA-100,", 0) == 0; });
 }
 
 TEST(Axes, LogarithmicYBeyondEightDecadesKeepsOnlyTheFives) {

@@ -31,7 +31,8 @@ struct PlotProgram {
         st.setname[c] = name;
         std::int16_t colour = 1;
         if (p().app.colourscreen)
-            for (std::size_t i = 1; i < c; ++i) colour = std::int16_t(colour + p().cursor.nbreaks[i] + 1);
+            for (std::size_t i = 1; i < c; ++i)
+                colour = std::int16_t(colour + p().cursor.nbreaks[i] + 1);
         p().plot.setcolour[c] = colour;
         st.readcount[c] = std::int16_t(pts.size());
         for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -41,8 +42,8 @@ struct PlotProgram {
     }
 
     // Reads a set and screen-plots it, with its symbol and line choice.
-    void plot_set(const std::string& name, const Points& pts, const std::string& symbol,
-                  bool shape, bool lines) {
+    void plot_set(const std::string& name, const Points& pts, const std::string& symbol, bool shape,
+                  bool lines) {
         read_set(name, pts);
         const std::size_t c = std::size_t(p().store.curset);
         p().store.symbol[c] = symbol;
