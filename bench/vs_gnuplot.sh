@@ -4,6 +4,7 @@
 # Prints both wall times (best of RUNS) and the ratio.
 #   bench/vs_gnuplot.sh [path/to/kurvanta] [RUNS]
 set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and awk
 
 kurvanta=${1:-$(dirname "$0")/../build/kurvanta}
 runs=${2:-10}
@@ -24,16 +25,15 @@ awk 'BEGIN { srand(7); for (i = 0; i < 16300; i++) {
 # drawn with lines; then Data, Read, the name, Read-it, Screen-Plot, Quit, Exit.
 printf 'ONOLDRSWEEP.DAT<CR>RSQE' > keys
 
-now() { date +%s.%N; }
-best() {  # best wall time of $runs runs of the command
-    local b=""
+# Best wall time of $runs runs of the command; EPOCHREALTIME keeps the clock itself out of it.
+best() {
+    local b="" t0 t1 d
     for ((r = 0; r < runs; r++)); do
-        local t0 t1
-        t0=$(now)
+        t0=$EPOCHREALTIME
         "$@" >/dev/null 2>&1
-        t1=$(now)
-        b=$(awk -v b="$b" -v d="$(awk -v a="$t0" -v c="$t1" 'BEGIN { print c - a }')" \
-            'BEGIN { print (b == "" || d < b) ? d : b }')
+        t1=$EPOCHREALTIME
+        d=$(awk -v a="$t0" -v c="$t1" 'BEGIN { print c - a }')
+        b=$(awk -v b="$b" -v d="$d" 'BEGIN { print (b == "" || d < b) ? d : b }')
     done
     echo "$b"
 }
