@@ -18,7 +18,13 @@ void save_check(Program& p) {
     std::string answer = upper(ui.input("")).substr(0, 1);
     if (answer != "N") {
         write_set(p);
-        if (st.unsavedset == st.nsets) st.unsavedset = 0;
+        // An empty name at the writer's prompt writes nothing: then the set counts as declined,
+        // so that it cannot be given up unannounced later.
+        if (st.massaged) {
+            if (st.unsavedset != -1) st.unsavedset = st.nsets;
+        } else if (st.unsavedset == st.nsets) {
+            st.unsavedset = 0;
+        }
     } else if (st.unsavedset != -1) {
         st.unsavedset = st.nsets;
     }

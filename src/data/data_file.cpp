@@ -380,22 +380,11 @@ bool file_value(std::string_view text, float& value, std::size_t& used) {
 }
 
 std::string file_number(double x) {
-    if (!std::isfinite(x)) return std_text(x);
-    if (x != 0) {
-        // The exponent form is made here from the value's own 16 digits: num_text divides by the
-        // power of ten in binary, which for exact values such as 99578400 can give 9.95783...
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.15e", std::fabs(x));
-        int e = std::atoi(buf + 18);
-        if (e > 4 || e < -4) {
-            std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 15);
-            digits.erase(digits.find_last_not_of('0') + 1);
-            std::string m = (x < 0 ? "-" : " ") + digits.substr(0, 1);
-            if (digits.size() > 1) m += "." + digits.substr(1);
-            return m.substr(0, 8) + "E" + std::to_string(e);
-        }
-    }
-    return num_text(x);
+    // The reader takes a field at its blanks, so a positive exponent follows the E at once.
+    std::string t = num_text(x);
+    std::size_t e = t.find("E ");
+    if (e != std::string::npos) t.erase(e + 1, 1);
+    return t;
 }
 
 std::string point_line(double x, double y) {

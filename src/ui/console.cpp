@@ -218,18 +218,34 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
         column[i] = int(bar.size()) + 1;
         bar += items[i] + "  ";
     }
-    print(bar);
+    // A bar wider than the row (the read options take 88 columns) shows the stretch of it that
+    // holds the chosen item, instead of wrapping onto row 2.
+    constexpr int width = 79;
+    int shift = 0;
+    auto show_bar = [&] {
+        std::string part = bar.substr(std::size_t(shift), std::size_t(width));
+        screen().locate(1, 1);
+        screen().echo(part + std::string(std::size_t(width) - part.size(), ' '));
+    };
+    screen().record(1, 1, bar);  // the transcript has the whole bar
+    show_bar();
     if (n == 0) {
         wait_key();
         return "ESC";
     }
     std::size_t p = 0;
     auto marker = [&](int col, char c) {
-        screen().locate(1, col);
+        screen().locate(1, col - shift);
         screen().echo(std::string(1, c));
     };
     for (;;) {
         int left = column[p] - 1, right = column[p] + int(items[p].size());
+        int want = right > width ? right - width : left <= shift ? 0 : shift;
+        if (left - want < 1) want = std::max(0, left - 1);
+        if (want != shift) {
+            shift = want;
+            show_bar();
+        }
         marker(left, '>');
         marker(right, '<');
         std::string k = wait_key();
@@ -254,6 +270,10 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
         }
         if (chosen) {
             poll_key();  // a key typed ahead is thrown away
+            if (shift != 0) {
+                shift = 0;
+                show_bar();
+            }
             return items[p];
         }
     }

@@ -13,6 +13,51 @@ namespace kv {
 
 namespace {
 
+// A value's own 16 significant digits (trailing zeros dropped) and its decimal exponent:
+// |x| = d.ddd... * 10^exp10, rounded to the nearest, halves to even.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exp10 = 0;
+};
+
+Decimal decimal(double x) {
+    Decimal d;
+    d.negative = x < 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(x));  // d.ddddddddddddddde+XX
+    d.digits = std::string(1, buf[0]) + std::string(buf + 2, 15);
+    d.exp10 = std::atoi(buf + 18);
+    d.digits.resize(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
+// The plain form: no zero before the point, no point for a whole number.
+std::string plain(const Decimal& d) {
+    std::string ip, fp;
+    if (d.exp10 >= 0) {
+        std::size_t n = std::size_t(d.exp10) + 1;
+        if (d.digits.size() <= n) {
+            ip = d.digits + std::string(n - d.digits.size(), '0');
+        } else {
+            ip = d.digits.substr(0, n);
+            fp = d.digits.substr(n);
+        }
+    } else {
+        fp = std::string(std::size_t(-d.exp10 - 1), '0') + d.digits;
+    }
+    return (d.negative ? "-" : " ") + ip + (fp.empty() ? "" : "." + fp);
+}
+
+// std(x * 10^k) for a product that has the plain form. Scaling by a power of ten moves the
+// decimal point only, so the digits are the value's own; a binary product could change the last
+// one (99578400 / 10^7 is no double).
+std::string scaled_text(double x, int k) {
+    Decimal d = decimal(x);
+    d.exp10 += k;
+    return plain(d);
+}
+
 // floor(log10 |x|), exact also at the powers of ten.
 int decade_of(long double a) {
     int e = int(std::floor(std::log10(a)));
@@ -21,80 +66,43 @@ int decade_of(long double a) {
     return e;
 }
 
-// x scaled by 10^-e, in extended precision.
-double scaled(double x, int e) {
-    long double v = x;
-    if (e >= 0) return double(v / std::pow(10.0L, e));
-    return double(v * std::pow(10.0L, -e));
-}
-
-std::string cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
-
-// The small forms: " ." or "-.", the zeros after the point, then digits of the scaled value.
-std::string small_form(double x, int e, std::size_t ndigits) {
+// The general and short texts: lead characters of std in the plain and exponent forms, or
+// " ." / "-." with zeros and small_digits digits for the small values.
+std::string cut_text(double x, std::size_t lead, std::size_t lead_e4, std::size_t exp_lead,
+                     std::size_t small_digits) {
+    if (x == 0) return "0";
+    if (!std::isfinite(x)) return std_text(x);
+    int e = decade_of(std::fabs(static_cast<long double>(x)));
+    if (e > 4 || e < -4) return scaled_text(x, -e).substr(0, exp_lead) + "E" + std_text(e);
+    if (e >= -1) return std_text(x).substr(0, e == 4 ? lead_e4 : lead);
     std::string out = x > 0 ? " ." : "-.";
     out.append(std::size_t(-e - 1), '0');
-    std::string t = std_text(double(static_cast<long double>(x) * std::pow(10.0L, 5 - e)));
-    return out + t.substr(1, ndigits);
+    return out + scaled_text(x, 5 - e).substr(1, small_digits);
 }
 
 }  // namespace
 
 std::string std_text(double x) {
     if (x == 0 || std::isnan(x)) return " 0";
-    std::string sign = x < 0 ? "-" : " ";
+    if (std::isinf(x)) return x < 0 ? "-INF" : " INF";
     double a = std::fabs(x);
-    if (std::isinf(a)) return sign + "1E+309";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15e", a);  // d.ddddddddddddddde+XX, correctly rounded
-    std::string digits;
-    digits += buf[0];
-    digits.append(buf + 2, 15);
-    int exp10 = std::atoi(buf + 18);
-    std::size_t last = digits.find_last_not_of('0');
-    digits.resize(last + 1);
-
-    bool whole = a == std::floor(a);
-    if ((!whole && a < 0.1) || a >= 1e17) {
-        std::string out = sign + digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+    Decimal d = decimal(x);
+    if ((a != std::floor(a) && a < 0.1) || a >= 1e17) {
+        std::string out = (d.negative ? "-" : " ") + d.digits.substr(0, 1);
+        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
         char e[16];
-        std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        std::snprintf(e, sizeof e, "E%c%02d", d.exp10 < 0 ? '-' : '+', std::abs(d.exp10));
         return out + e;
     }
-    std::string ip, fp;
-    if (exp10 >= 0) {
-        std::size_t n = std::size_t(exp10) + 1;
-        if (digits.size() <= n) {
-            ip = digits + std::string(n - digits.size(), '0');
-        } else {
-            ip = digits.substr(0, n);
-            fp = digits.substr(n);
-        }
-    } else {
-        fp = std::string(std::size_t(-exp10 - 1), '0') + digits;
-    }
-    return sign + ip + (fp.empty() ? "" : "." + fp);
+    return plain(d);
 }
 
 std::string printed_number(double x) { return std_text(x) + " "; }
 
-std::string num_text(double x) {
-    if (x == 0) return "0";
-    int e = decade_of(std::fabs(static_cast<long double>(x)));
-    if (e > 4 || e < -4) return cut(std_text(scaled(x, e)), 8) + "E" + std_text(e);
-    if (e >= -1) return cut(std_text(x), 8);
-    return small_form(x, e, 6);
-}
+std::string num_text(double x) { return cut_text(x, 8, 8, 8, 6); }
 
-std::string short_num_text(double x) {
-    if (x == 0) return "0";
-    int e = decade_of(std::fabs(static_cast<long double>(x)));
-    if (e > 4 || e < -4) return cut(std_text(scaled(x, e)), 4) + "E" + std_text(e);
-    // At e = 4 one more character, so that no digit of the integer part is lost.
-    if (e >= -1) return cut(std_text(x), e == 4 ? 6 : 5);
-    return small_form(x, e, 2);
-}
+// At e = 4 one more character, so that no digit of the integer part is lost.
+std::string short_num_text(double x) { return cut_text(x, 5, 6, 4, 2); }
 
 std::string int_text(double x) {
     std::string s = std_text(x);

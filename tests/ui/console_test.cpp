@@ -152,6 +152,23 @@ TEST(MenuBar, LayoutAndMarkers) {
     EXPECT_EQ(d.row(1), "  Go >Char-size<");
 }
 
+// The read options take 88 columns: the bar shows the stretch that holds the chosen item.
+TEST(MenuBar, WiderThanTheRow) {
+    const std::vector<std::string> items = {"Read-it", "X-scale/shift", "Y-scale/shift", "Sort",
+                                            "Nth-point-reading", "Column-specification"};
+    Dialogue d("<LEFT>");
+    EXPECT_THROW(d.ui().menu_bar(items), ScriptEnded);
+    std::string row = d.row(1);
+    EXPECT_LE(row.size(), 79u);
+    EXPECT_EQ(row.substr(row.size() - 22), ">Column-specification<");
+    EXPECT_EQ(d.row(2), "");
+    Dialogue back("<LEFT><RIGHT>");
+    EXPECT_THROW(back.ui().menu_bar(items), ScriptEnded);
+    EXPECT_EQ(back.row(1).substr(0, 10), " >Read-it<");
+    Dialogue choose("<LEFT><CR>");
+    EXPECT_EQ(choose.ui().menu_bar(items), "Column-specification");
+}
+
 TEST(MenuBar, TypedAheadKeyIsThrownAway) {
     Dialogue d("r<AHEAD>x");
     EXPECT_EQ(d.ui().menu_bar({"Reset"}), "Reset");

@@ -36,6 +36,11 @@ TEST(NumText, WorkedExamples) {
         {0.1f, " .100000", " .100"},
         {0.01234567f, " .0123456", " .012"},
         {123.456f, " 123.456", " 123."},
+        // The exponent form takes the value's own digits: 99578400 / 10^7 is no binary number.
+        {99578400, " 9.95784E 7", " 9.9E 7"},
+        {-0x1p-20f, "-9.53674E-7", "-9.5E-7"},
+        {0x1p100f, " 1.26765E 30", " 1.2E 30"},
+        {0x1p-12f, " .000244140", " .00024"},
     };
     for (const Texts& c : cases) {
         SCOPED_TRACE(c.x);
@@ -61,6 +66,12 @@ TEST(NumText, StandardText) {
     EXPECT_EQ(std_text(-0.001), "-1E-03");
     EXPECT_EQ(printed_number(1), " 1 ");
     EXPECT_EQ(printed_number(-12), "-12 ");
+}
+
+TEST(NumText, ValuesBeyondTheRange) {
+    EXPECT_EQ(num_text(HUGE_VAL), " INF");
+    EXPECT_EQ(short_num_text(-HUGE_VAL), "-INF");
+    EXPECT_EQ(std_text(NAN), " 0");
 }
 
 TEST(NumText, IntText) {
