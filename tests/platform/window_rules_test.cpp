@@ -7,7 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/view_rect.h"
 #include "platform/sdl/square_wave.h"
 
 namespace kv {

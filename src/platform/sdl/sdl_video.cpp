@@ -26,20 +26,6 @@ void first_size(int& w, int& h) {
 
 }  // namespace
 
-ViewRect fit_4_3(int w, int h) {
-    ViewRect r;
-    if (std::int64_t(w) * 3 > std::int64_t(h) * 4) {
-        r.h = h;
-        r.w = h * 4 / 3;
-    } else {
-        r.w = w;
-        r.h = w * 3 / 4;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
-}
-
 SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "platform/sdl/view_rect.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -11,11 +12,6 @@ struct SDL_Texture;
 
 namespace kv {
 
-// The part of a w x h window the screen fills: the largest centred 4:3 rectangle.
-struct ViewRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-ViewRect fit_4_3(int w, int h);
 
 class SdlVideo {
 public:
