@@ -10,8 +10,16 @@
 #include "app/run.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/transcript.h"
+
+#ifdef KV_WINDOW
+#include "platform/sdl/sdl_backend.h"
+#else
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#endif
 
 namespace {
 
@@ -106,10 +114,28 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
     }
 }
 
+#ifndef KV_WINDOW
+// A window run goes on in kurvanta-window, which lies beside this program.
+[[noreturn]] void hand_over_to_window(char** argv) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
+    std::size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+    std::string window = dir + "/kurvanta-window";
+    execv(window.c_str(), argv);
+    std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno) << "\n";
+    std::exit(1);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
+#ifndef KV_WINDOW
+    if (!o.headless) hand_over_to_window(argv);
+#endif
     std::vector<kv::ScriptItem> script = read_script(o.keys);
     std::unique_ptr<kv::Transcript> transcript;
     try {
@@ -120,26 +146,35 @@ int main(int argc, char** argv) {
 
     kv::Screen screen;
     screen.set_transcript(transcript.get());
-    std::unique_ptr<kv::SdlBackend> window;
     std::unique_ptr<kv::Keyboard> keyboard;
     std::unique_ptr<kv::Clock> clock;
     std::unique_ptr<kv::Sound> sound;
-    if (o.headless) {
-        keyboard = std::make_unique<kv::HeadlessKeyboard>(std::move(script), screen, transcript.get());
-        clock = std::make_unique<kv::HeadlessClock>();
-        sound = std::make_unique<kv::HeadlessSound>(transcript.get());
-    } else {
+    kv::Keyboard* kb = nullptr;
+    kv::Clock* clk = nullptr;
+    kv::Sound* snd = nullptr;
+#ifdef KV_WINDOW
+    std::unique_ptr<kv::SdlBackend> window;
+    if (!o.headless) {
         try {
             window = kv::open_sdl_backend(screen, std::move(script), transcript.get());
         } catch (const std::runtime_error& e) {
             std::cerr << "kurvanta: " << e.what() << "\n";
             return 1;
         }
+        kb = &window->keyboard();
+        clk = &window->clock();
+        snd = &window->sound();
     }
-    kv::Keyboard& kb = window ? window->keyboard() : *keyboard;
-    kv::Clock& clk = window ? window->clock() : *clock;
-    kv::Sound& snd = window ? window->sound() : *sound;
-    kv::Platform platform{screen, kb, clk, snd, transcript.get(), o.card, o.com, o.headless};
+#endif
+    if (!kb) {
+        keyboard = std::make_unique<kv::HeadlessKeyboard>(std::move(script), screen, transcript.get());
+        clock = std::make_unique<kv::HeadlessClock>();
+        sound = std::make_unique<kv::HeadlessSound>(transcript.get());
+        kb = keyboard.get();
+        clk = clock.get();
+        snd = sound.get();
+    }
+    kv::Platform platform{screen, *kb, *clk, *snd, transcript.get(), o.card, o.com, o.headless};
 
     int status = 0;
     bool script_ended = false;

@@ -39,12 +39,7 @@ std::uint32_t utf8(const std::uint8_t*& p, const std::uint8_t* end) {
 
 }  // namespace
 
-int Font::glyph_for(unsigned char c) const {
-    auto it = map.find(c);
-    if (it != map.end()) return it->second;
-    auto q = map.find('?');
-    return q != map.end() ? q->second : 0;
-}
+int Font::glyph_for(unsigned char c) const { return latin1[c]; }
 
 const std::uint8_t* Font::row(unsigned char c, int r) const {
     return &glyphs[(std::size_t(glyph_for(c)) * height + r) * bytes_per_row];
@@ -78,6 +73,12 @@ Font load_psf(const std::string& path) {
         offset + count * charsize > d.size())
         throw std::runtime_error("damaged PSF font: " + path);
     f.glyphs.assign(d.begin() + offset, d.begin() + offset + count * charsize);
+    // The program's texts are bytes of Latin-1, whose code points are the first 256 of Unicode.
+    std::array<int, 256> found;
+    found.fill(-1);
+    auto add = [&](std::uint32_t u, std::size_t g) {
+        if (u < 256 && found[u] < 0) found[u] = int(g);
+    };
 
     if (has_table) {
         const std::uint8_t* p = d.data() + offset + count * charsize;
@@ -91,7 +92,7 @@ Font load_psf(const std::string& path) {
                     p += 2;
                     if (u == 0xFFFF) break;
                     if (u == 0xFFFE) in_seq = true;
-                    else if (!in_seq) f.map.emplace(u, int(g));
+                    else if (!in_seq) add(u, g);
                 }
             } else {
                 bool in_seq = false;
@@ -102,14 +103,16 @@ Font load_psf(const std::string& path) {
                         continue;
                     }
                     std::uint32_t u = utf8(p, end);
-                    if (!in_seq) f.map.emplace(u, int(g));
+                    if (!in_seq) add(u, g);
                 }
                 ++p;
             }
         }
     } else {
-        for (std::size_t g = 0; g < count; ++g) f.map.emplace(std::uint32_t(g), int(g));
+        for (std::size_t g = 0; g < count && g < 256; ++g) add(std::uint32_t(g), g);
     }
+    int question = found['?'] >= 0 ? found['?'] : 0;
+    for (std::size_t c = 0; c < 256; ++c) f.latin1[c] = found[c] >= 0 ? found[c] : question;
     return f;
 }
 

@@ -1,9 +1,9 @@
 // Console fonts: the PSF bitmap fonts of Debian's console-setup-linux, loaded once per size.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -13,7 +13,7 @@ struct Font {
     int height = 0;
     int bytes_per_row = 1;
     std::vector<std::uint8_t> glyphs;            // glyph after glyph, row after row
-    std::unordered_map<std::uint32_t, int> map;  // Unicode code point to glyph
+    std::array<int, 256> latin1{};  // the glyph of each Latin-1 character ('?' when none)
 
     // Row r of the glyph for a Latin-1 character (bit 7 of the first byte is the leftmost pixel).
     const std::uint8_t* row(unsigned char c, int r) const;

@@ -2,22 +2,57 @@
 #include "platform/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 namespace kv {
 
-void write_png_rgb(const std::string& path, int width, int height,
-                   const std::vector<std::uint8_t>& rgb) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = png_uint_32(width);
-    img.height = png_uint_32(height);
-    img.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr))
-        throw std::runtime_error("cannot write " + path + ": " + img.message);
+void write_png_indexed(const std::string& path, int width, int height,
+                       const std::vector<std::uint8_t>& index,
+                       const std::vector<std::uint32_t>& palette) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path.c_str());
+        throw std::runtime_error("cannot write " + path);
+    }
+    png_init_io(png, f);
+    // Sixteen colours or fewer: four bits a pixel, two pixels a byte.
+    int depth = palette.size() <= 16 ? 4 : 8;
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> colours;
+    for (std::uint32_t c : palette)
+        colours.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+    png_set_PLTE(png, info, colours.data(), int(colours.size()));
+    // Screens are long runs of one colour: run-length coding is quick and compresses them well.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    std::vector<png_byte> packed(std::size_t(width + 1) / 2);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &index[std::size_t(y) * std::size_t(width)];
+        if (depth == 8) {
+            png_write_row(png, const_cast<png_bytep>(row));
+            continue;
+        }
+        for (int x = 0; x < width; x += 2)
+            packed[std::size_t(x / 2)] =
+                png_byte((row[x] << 4) | (x + 1 < width ? row[x + 1] & 15 : 0));
+        png_write_row(png, packed.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
 }
 
 RgbImage read_png_rgb(const std::string& path) {

@@ -7,9 +7,11 @@
 
 namespace kv {
 
-// Writes 8-bit RGB pixels, row by row; throws std::runtime_error on failure.
-void write_png_rgb(const std::string& path, int width, int height,
-                   const std::vector<std::uint8_t>& rgb);
+// Writes 8-bit palette indices, row by row, with up to 256 RGB palette entries (0xRRGGBB);
+// throws std::runtime_error on failure. Quick to write: the screen has few colours.
+void write_png_indexed(const std::string& path, int width, int height,
+                       const std::vector<std::uint8_t>& index,
+                       const std::vector<std::uint32_t>& palette);
 
 struct RgbImage {
     int width = 0;

@@ -2,6 +2,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -126,8 +128,11 @@ void Screen::line(double x1, double y1, double x2, double y2, int colour) {
     double px2 = (x2 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
     double py2 = (wy2_ - y2) / (wy2_ - wy1_) * (height_ - 1);
     if (!std::isfinite(px1 + py1 + px2 + py2)) return;
+    auto inside = [&](double x, double y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
     // Clip a little outside the screen, so that the rounding of the end points stays exact.
-    if (!clip(px1, py1, px2, py2, -2, -2, width_ + 1, height_ + 1)) return;
+    if (!(inside(px1, py1) && inside(px2, py2)) &&
+        !clip(px1, py1, px2, py2, -2, -2, width_ + 1, height_ + 1))
+        return;
     line_px(clamp_coord(px1), clamp_coord(py1), clamp_coord(px2), clamp_coord(py2), colour);
 }
 
@@ -149,11 +154,15 @@ int Screen::point_px(int x, int y) const {
 }
 
 void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
+    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width_ && x2 < width_ &&
+                        y1 < height_ && y2 < height_;
+    const std::uint8_t c = std::uint8_t(fit_colour(colour));
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        pset_px(x1, y1, colour);
+        if (inside) pixels_[std::size_t(y1) * width_ + x1] = c;
+        else pset_px(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) {
@@ -165,6 +174,7 @@ void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
             y1 += sy;
         }
     }
+    ++generation_;
 }
 
 void Screen::ellipse_px(int cx, int cy, int rx, int ry, int colour) {
@@ -270,16 +280,31 @@ void Screen::draw_cell(int row, int col, unsigned char c) {
     if (!font_) return;
     text_[std::size_t(row - 1) * cols_ + (col - 1)] = c;
     int x0 = (col - 1) * cell_w_, y0 = (row - 1) * font_->height;
-    int fg = fit_colour(text_colour_);
-    for (int r = 0; r < font_->height; ++r) {
-        int y = y0 + r;
-        if (y >= height_) break;
-        const std::uint8_t* bits = font_->row(c, r);
-        for (int i = 0; i < cell_w_; ++i) {
-            int x = x0 + i;
-            if (x >= width_) break;
-            bool on = i < font_->width && (bits[i / 8] & (0x80 >> (i % 8)));
-            pixels_[std::size_t(y) * width_ + x] = std::uint8_t(on ? fg : 0);
+    std::uint8_t fg = std::uint8_t(fit_colour(text_colour_));
+    const std::uint8_t* glyph = font_->row(c, 0);
+    if (font_->width == 8 && x0 + cell_w_ <= width_) {
+        // Eight pixels at a time: each bit of a glyph row spreads to a byte of 0 or fg.
+        static const auto spread = [] {
+            std::array<std::uint64_t, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                for (int i = 0; i < 8; ++i)
+                    if (b & (0x80 >> i)) t[std::size_t(b)] |= std::uint64_t(0xFF) << (8 * i);
+            return t;
+        }();
+        std::uint64_t fill = fg * 0x0101010101010101ull;
+        for (int r = 0; r < font_->height && y0 + r < height_; ++r) {
+            std::uint8_t* dst = &pixels_[std::size_t(y0 + r) * width_ + x0];
+            std::uint64_t v = spread[glyph[r]] & fill;
+            std::memcpy(dst, &v, 8);
+            for (int i = 8; i < cell_w_; ++i) dst[i] = 0;  // the ninth column of the Hercules cell
+        }
+    } else {
+        for (int r = 0; r < font_->height && y0 + r < height_; ++r) {
+            const std::uint8_t* bits = glyph + std::size_t(r) * font_->bytes_per_row;
+            for (int i = 0; i < cell_w_ && x0 + i < width_; ++i) {
+                bool on = i < font_->width && (bits[i / 8] & (0x80 >> (i % 8)));
+                pixels_[std::size_t(y0 + r) * width_ + x0 + i] = on ? fg : 0;
+            }
         }
     }
     ++generation_;
@@ -296,14 +321,8 @@ std::string Screen::text_row(int row) const {
 }
 
 void Screen::write_png(const std::string& path) const {
-    std::vector<std::uint8_t> rgb(pixels_.size() * 3);
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        std::uint32_t c = palette_[pixels_[i] & 15];
-        rgb[3 * i] = std::uint8_t(c >> 16);
-        rgb[3 * i + 1] = std::uint8_t(c >> 8);
-        rgb[3 * i + 2] = std::uint8_t(c);
-    }
-    write_png_rgb(path, width_, height_, rgb);
+    write_png_indexed(path, width_, height_, pixels_,
+                      std::vector<std::uint32_t>(palette_.begin(), palette_.end()));
 }
 
 void Screen::write_text(const std::string& path) const {

@@ -173,10 +173,9 @@ private:
 
 }  // namespace
 
-}  // namespace kv
-
-extern "C" kv::SdlBackend* kv_open_sdl_backend(kv::Screen& screen,
-                                               std::vector<kv::ScriptItem>& script,
-                                               kv::Transcript* transcript) {
-    return new kv::Window(screen, std::move(script), transcript);
+std::unique_ptr<SdlBackend> open_sdl_backend(Screen& screen, std::vector<ScriptItem> script,
+                                             Transcript* transcript) {
+    return std::make_unique<Window>(screen, std::move(script), transcript);
 }
+
+}  // namespace kv

@@ -18,19 +18,8 @@ public:
 };
 
 // Opens the window for the screen. The script's keys are typed first, then the real keyboard
-// takes over. Throws std::runtime_error when no window can be opened. The backend lives in a
-// module of its own (libkurvanta-sdl.so beside the program), so that a headless run never loads
-// SDL and its libraries: this loads the module and calls kv_open_sdl_backend in it.
+// takes over. Throws std::runtime_error when no window can be opened.
 std::unique_ptr<SdlBackend> open_sdl_backend(Screen& screen, std::vector<ScriptItem> script,
                                              Transcript* transcript);
-
-}  // namespace kv
-
-// The module's entry; the caller owns the result.
-extern "C" kv::SdlBackend* kv_open_sdl_backend(kv::Screen& screen,
-                                               std::vector<kv::ScriptItem>& script,
-                                               kv::Transcript* transcript);
-
-namespace kv {
 
 }  // namespace kv
