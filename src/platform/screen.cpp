@@ -206,15 +206,18 @@ Image Screen::get_image_px(int x1, int y1, int x2, int y2) const {
 }
 
 void Screen::put_image_px(int x, int y, const Image& img, PutMode mode) {
-    for (int j = 0; j < img.h; ++j) {
-        int py = y + j;
-        if (py < 0 || py >= height_) continue;
-        for (int i = 0; i < img.w; ++i) {
-            int px = x + i;
-            if (px < 0 || px >= width_) continue;
-            std::uint8_t& dst = pixels_[std::size_t(py) * width_ + px];
-            std::uint8_t v = img.px[std::size_t(j) * img.w + i];
-            dst = mode == PutMode::overwrite ? v : std::uint8_t(fit_colour(dst ^ v));
+    // Only the part of the image on the screen; whole rows at a time.
+    int i0 = std::max(0, -x), i1 = std::min(img.w, width_ - x);
+    int j0 = std::max(0, -y), j1 = std::min(img.h, height_ - y);
+    if (i0 >= i1 || j0 >= j1) return;
+    const std::size_t n = std::size_t(i1 - i0);
+    for (int j = j0; j < j1; ++j) {
+        std::uint8_t* dst = &pixels_[std::size_t(y + j) * width_ + std::size_t(x + i0)];
+        const std::uint8_t* src = &img.px[std::size_t(j) * img.w + std::size_t(i0)];
+        if (mode == PutMode::overwrite) {
+            std::memcpy(dst, src, n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) dst[i] = std::uint8_t(fit_colour(dst[i] ^ src[i]));
         }
     }
     ++generation_;
