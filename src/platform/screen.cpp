@@ -18,7 +18,11 @@ namespace {
 // The EGA's power-on palette, used until the program loads its own.
 constexpr int ega_default[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-int clamp_coord(double v) { return int(std::clamp(std::floor(v + 0.5), -1e6, 1e6)); }
+// A pixel coordinate, held far off the screen for values that are out of all range (or NaN).
+int clamp_coord(double v) {
+    if (!(v == v)) return -1000000;
+    return int(std::clamp(std::floor(v + 0.5), -1e6, 1e6));
+}
 
 // Liang-Barsky clip of a segment to [lo, hi] on both axes; false when nothing is left.
 bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
