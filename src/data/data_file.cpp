@@ -31,7 +31,7 @@ public:
         std::size_t from = std::size_t(p - 1);
         if (from >= line_.size()) return 0;
         // Deliberately a blank anywhere before any comma or TAB: lines that mix separators are
-        // split at their blanks first, as the files of the original program were.
+        // split at their blanks first, and files written that way are read as they always were.
         std::size_t s = blank_.find(line_, from);
         if (s == none) s = comma_.find(line_, from);
         if (s == none) s = tab_.find(line_, from);
@@ -350,7 +350,7 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
 }
 
 void exchange_sort(float* x, float* y, int k) {
-    // Deliberately the original's exchange sort and not a stable one: equal X values end up in
+    // Deliberately this exchange sort and not a stable one: equal X values end up in
     // the order this exchange leaves them, and sorted files written before rely on that order.
     for (int a = 1; a <= k; ++a) {
         float xa = x[a], ya = y[a];

@@ -61,7 +61,8 @@ int column_limit(const Store& st, int set);
 // (too large a number, a bad column) leaves readcount(set) at 0.
 PointsRead take_points(Store& st, int set, const DataText& f);
 
-// Sorts points 1 ... k by ascending X with the exchange sort of the original program.
+// Sorts points 1 ... k by ascending X with the program's exchange sort (equal X values keep
+// the order its exchanges give them).
 void exchange_sort(float* x, float* y, int k);
 
 // A number of a data file by the numeric reading rule; false when it fits no single-precision

@@ -51,7 +51,7 @@ double frequency(int index) {  // index: octave * 12 + semitone from C
     return 440.0 * std::pow(2.0, (index - (4 * 12 + 9)) / 12.0);
 }
 
-// Each dot makes the note half as long again, as the original statement reads its dots.
+// Each dot makes the note half as long again (a dotted quarter lasts 3/8 of a whole note).
 double seconds(const State& s, int length, int dots) {
     double d = 4.0 / length * 60.0 / s.tempo;
     for (int i = 0; i < dots; ++i) d *= 1.5;

@@ -13,7 +13,7 @@ struct Note {
     double sounding = 1;   // the articulation fraction: MN 7/8, ML 1, MS 3/4
 };
 
-// What a tune leaves set for the next one, as the original music statement kept it.
+// What a tune leaves set for the next one: octave, length, tempo and style carry over.
 struct State {
     int octave = 4;   // O0 ... O6; O4 holds middle C and A 440 Hz
     int length = 4;   // L1 ... L64: the note value, 4 a quarter
