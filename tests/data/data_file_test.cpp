@@ -101,7 +101,9 @@ TEST(FileValue, TheReadingRuleAndSinglePrecision) {
         float v = -99;
         std::size_t used;
         EXPECT_EQ(kv::file_value(c.text, v, used), c.fits) << c.text;
-        if (c.fits) EXPECT_EQ(v, c.want) << c.text;
+        if (c.fits) {
+            EXPECT_EQ(v, c.want) << c.text;
+        }
     }
 }
 
