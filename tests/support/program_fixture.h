@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/headless/headless.h"
@@ -18,6 +19,12 @@ struct TestProgram {
     void initialise();
 
     kv::Program& p() { return *program; }
+
+    // One set plotted as the pipeline leaves it: x, y are store values (plot units) at store
+    // position 1 on, the axes run from xlo to xhi and ylo to yhi (decades on a log axis), and
+    // xwork/ywork hold the points' frame fractions.
+    void place_set(const std::vector<float>& x, const std::vector<float>& y, float xlo, float xhi,
+                   float ylo, float yhi, bool logx = false, bool logy = false);
 
     kv::Screen screen;
     kv::HeadlessKeyboard keyboard;
