@@ -37,18 +37,6 @@ void dispatch(Program& p, const std::string& choice) {
     // "Hard-copy", "Massage", a hyphen item and "ESC" do nothing here.
 }
 
-// After "Screen-Plot" a pass over all sets is carried on set by set.
-void continue_pass(Program& p) {
-    while (p.plot.plotall) {
-        if (p.plot.plotfile == p.store.nsets) {
-            p.plot.plotall = false;
-        } else {
-            ++p.plot.plotfile;
-            plot_next_set(p);
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> main_menu_items(const Program& p) {
@@ -75,7 +63,8 @@ void main_loop(Program& p) {
             guarded(p, [&] {
                 p.app.mainchoice = p.ui.menu_bar(main_menu_items(p));
                 dispatch(p, p.app.mainchoice);
-                if (p.app.mainchoice == "Screen-Plot") continue_pass(p);
+                // After "Screen-Plot" a pass over all sets is carried on set by set.
+                if (p.app.mainchoice == "Screen-Plot") finish_pass(p);
             });
         } catch (const QuitRequested&) {
             // The window was closed: the save check still runs, then the program ends.
