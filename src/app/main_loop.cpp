@@ -4,6 +4,8 @@
 #include "cursor/cursor.h"
 #include "data/data_menu.h"
 #include "fit/fits.h"
+#include "hardcopy/hardcopy_menu.h"
+#include "massage/massage_menu.h"
 #include "plot/axes_menu.h"
 #include "plot/options_menu.h"
 #include "plot/pipeline.h"
@@ -33,8 +35,10 @@ void dispatch(Program& p, const std::string& choice) {
     else if (choice == "Screen-Plot") screen_plot(p);
     else if (choice == "Cursor") cursor(p);
     else if (choice == "Fits") fits(p);
+    else if (choice == "Hard-copy") hardcopy_menu(p);
+    else if (choice == "Massage") massage_menu(p);
     else if (choice == "Quit") quit_menu(p);
-    // "Hard-copy", "Massage", a hyphen item and "ESC" do nothing here.
+    // A hyphen item and "ESC" do nothing.
 }
 
 }  // namespace
