@@ -1,6 +1,9 @@
 // The saved configuration: the whole plot state, with the data, in a text file.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "app/program.h"
 
 namespace kv {
@@ -11,5 +14,12 @@ void save_config(Program& p);
 // "Restore-plot/config": asks for the file name and reads the configuration into the program,
 // which the caller has reset and initialised.
 void restore_config(Program& p);
+
+// The configuration file of the program's present state.
+std::string config_text(Program& p);
+
+// Reads a configuration file's text into the program. "" when it was read; otherwise the message
+// that says why it was refused, and the program is as it was.
+std::string restore_config_text(Program& p, std::string_view text);
 
 }  // namespace kv

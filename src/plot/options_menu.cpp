@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/shared.h"
+#include "config/config.h"
 #include "plot/pipeline.h"
 
 namespace kv {
@@ -48,6 +50,21 @@ void choose_line(Program& p, bool lines) {
     }
 }
 
+// The whole program replaced by a saved configuration; the main menu goes on from it.
+void restore_plot_config(Program& p) {
+    save_check(p);
+    // Sets that come back are as good as read: errors while they are redrawn (a data file to be
+    // read again that is missing) go to the recovery, as they would have before.
+    const bool armed = p.app.recovery_armed;
+    p.clear_all();
+    p.ui.screen().cls();
+    initialise_program(p, true);
+    restore_config(p);
+    p.app.recovery_armed = armed || p.store.nsets > 0;
+    // Nothing is drawn for a program left without sets, as after a reset.
+    if (p.store.nsets > 0) plot_pipeline(p);
+}
+
 }  // namespace
 
 void options_menu(Program& p) {
@@ -66,14 +83,16 @@ void options_menu(Program& p) {
         choose_line(p, false);
     else if (choice == "Symbol")
         choose_symbol(p);
+    else if (choice == "Plot/config-save")
+        save_config(p);
+    else if (choice == "Restore-plot/config")
+        restore_plot_config(p);
     else if (choice == "----------------") {
         if (pl.linestyle == "L")
             pl.noline[c] = 0;
         else if (pl.linestyle == "P")
             pl.noline[c] = -1;
     }
-    // "Plot/config-save" and "Restore-plot/config" come with the saved configuration; until
-    // then they return to the main menu.
 }
 
 }  // namespace kv

@@ -1,0 +1,88 @@
+// The dialogues of the saved configuration: the file name, the overwrite question, the refusals.
+#include "config/config.h"
+
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+namespace kv {
+
+namespace {
+
+std::string ask_name(Console& ui) {
+    ui.clear_prompt_row();
+    return ui.input("Configuration filename");
+}
+
+}  // namespace
+
+void save_config(Program& p) {
+    Console& ui = p.ui;
+    for (;;) {
+        std::string name = ask_name(ui);
+        if (name.empty()) return;
+        // The existence test takes "*" and "?" as wildcards: such a name names no one file.
+        if (name.find_first_of("*?") != std::string::npos) {
+            ui.show_message("Cannot write " + name);
+            continue;
+        }
+        if (file_exists(name)) {
+            ui.beep();
+            std::string answer = ui.ask_string("Verify: overwrite " + name, "N");
+            if (upper(answer).substr(0, 1) != "Y") continue;
+        }
+        TextWriter out(name);
+        out.write(config_text(p));
+        try {
+            out.commit();
+        } catch (const Error& e) {
+            // Nothing was replaced: an earlier file of that name is as it was. The recovery's
+            // "Disk full" would go on at the data writer's prompt, so the name is asked here.
+            if (e.code() == errcode::disk_full) {
+                ui.show_message("Disk full");
+            } else if (e.code() == errcode::bad_name || e.code() == errcode::not_found ||
+                       e.code() == errcode::access) {
+                ui.show_message("Cannot write " + name);
+            } else {
+                throw;
+            }
+            continue;
+        }
+        return;
+    }
+}
+
+void restore_config(Program& p) {
+    Console& ui = p.ui;
+    for (;;) {
+        std::string name = ask_name(ui);
+        if (name.empty()) return;
+        if (!file_exists(name)) {
+            ui.show_message("File not found");
+            continue;
+        }
+        std::optional<TextReader> file;
+        try {
+            file.emplace(name);
+        } catch (const Error& e) {
+            if (e.code() == errcode::not_found) {
+                ui.show_message("File not found");
+                continue;
+            }
+            if (e.code() != errcode::access) throw;
+            ui.show_message("Cannot read " + name);
+            continue;
+        }
+        // A refused file leaves the program reset and empty; another name may be given.
+        std::string refused = restore_config_text(p, file->text());
+        if (refused.empty()) break;
+        ui.show_message(refused);
+    }
+    if (!p.store.allresident) {
+        ui.clear_prompt_row();
+        ui.input("WARNING! Raw data files required to be on disk! (<CR> to cont)");
+    }
+}
+
+}  // namespace kv
