@@ -97,8 +97,8 @@ void drift(Program& p) {
         p.ui.show_message("Drift compensation needs at least two points");
         return;
     }
-    const float z0 =
-        print_and_read_number(p, "Initial " + c + " baseline (i.e. subtract how much from first " + c);
+    const float z0 = print_and_read_number(
+        p, "Initial " + c + " baseline (i.e. subtract how much from first " + c);
     const float z1 =
         print_and_read_number(p, "Final " + c + " baseline (i.e. subtract how much from last " + c);
     const double run = last - first;
@@ -115,9 +115,10 @@ void point_range(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
     const std::size_t c = std::size_t(st.curset);
-    const int f = ui.ask_integer("Number of first point to which next function should be applied", 1);
-    const std::string l =
-        upper(ui.ask_string("Number of last point to which next function should be applied", "end"));
+    const int f =
+        ui.ask_integer("Number of first point to which next function should be applied", 1);
+    const std::string l = upper(
+        ui.ask_string("Number of last point to which next function should be applied", "end"));
     const double last = l == "END" ? st.setcount[c] : round_half_even(read_number(l));
     // Point numbers outside the set would let the next operation work on other sets' points or
     // off the store: refused, and the range stays as it was.
@@ -136,6 +137,8 @@ void point_range(Program& p) {
     trace(p, "Point #" + std_text(st.outfirst) + "  to Point #" + std_text(st.outlast));
 }
 
-void help(Program& p) { p.ui.view_lines(help_lines); }
+void help(Program& p) {
+    p.ui.view_lines(help_lines);
+}
 
 }  // namespace kv

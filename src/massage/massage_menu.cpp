@@ -172,7 +172,9 @@ void AskColumn(Program& p) {
     p.massage.xory.assign(1, x ? 'X' : 'Y');
 }
 
-bool column_is_x(const Program& p) { return p.massage.xory == "X"; }
+bool column_is_x(const Program& p) {
+    return p.massage.xory == "X";
+}
 
 float& column_value(Program& p, int pos) {
     return column_is_x(p) ? p.store.xstore[std::size_t(pos)] : p.store.ystore[std::size_t(pos)];
@@ -200,7 +202,9 @@ float print_and_read_number(Program& p, std::string_view text) {
     return read_number_asked(p, text, true);
 }
 
-bool fits_single(double v) { return std::fabs(v) <= FLT_MAX; }
+bool fits_single(double v) {
+    return std::fabs(v) <= FLT_MAX;
+}
 
 Span operation_span(const Program& p) {
     return {std::max<int>(p.store.outfirst, 1), std::min<int>(p.store.outlast, maxpoints)};

@@ -11,8 +11,8 @@ void multiply(Program& p) {
     Store& st = p.store;
     const std::string& c = p.massage.xory;
     const float f = print_and_read_number(p, "Multiply " + c + "'s by what");
-    float& scale = column_is_x(p) ? st.xscale[std::size_t(st.curset)]
-                                  : st.yscale[std::size_t(st.curset)];
+    float& scale =
+        column_is_x(p) ? st.xscale[std::size_t(st.curset)] : st.yscale[std::size_t(st.curset)];
     if (!fits_single(double(scale) * f)) {
         p.ui.show_message("Multiplying not possible-- results too large");
         return;
@@ -26,8 +26,8 @@ void add(Program& p) {
     Store& st = p.store;
     const std::string& c = p.massage.xory;
     const float a = print_and_read_number(p, "Add what to " + c + "'s");
-    float& shift = column_is_x(p) ? st.xshift[std::size_t(st.curset)]
-                                  : st.yshift[std::size_t(st.curset)];
+    float& shift =
+        column_is_x(p) ? st.xshift[std::size_t(st.curset)] : st.yshift[std::size_t(st.curset)];
     if (!fits_single(double(shift) + a)) {
         p.ui.show_message("Adding not possible-- results too large");
         return;

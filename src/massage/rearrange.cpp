@@ -62,16 +62,17 @@ void interpolate(Program& p) {
         ui.print("Too many points already exist in this file to interpolate");
         return;
     }
-    const double n =
-        round_half_even(ask_plain_number(p, "Add how many points between each pair of existing points"));
+    const double n = round_half_even(
+        ask_plain_number(p, "Add how many points between each pair of existing points"));
     if (n < 0) {
         ui.show_message("A negative number of points cannot be added");
         return;
     }
     // The grown set must stay within the store and must not reach a set stored after it.
     long long grown = count;
-    if (b > a) grown = a - 1 + (long long)(b - a) * ((long long)std::min<double>(n, maxpoints) + 1) +
-                       (count - b + 1);
+    if (b > a)
+        grown = a - 1 + (long long)(b - a) * ((long long)std::min<double>(n, maxpoints) + 1) +
+                (count - b + 1);
     int limit = maxpoints;
     if (st.allresident && st.curset < st.nsets) limit = st.setstart[c + 1] - 1;
     if (n > maxpoints || start + grown - 1 > limit) {
@@ -119,8 +120,8 @@ void interpolate(Program& p) {
 void three_d(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
-    const double L =
-        round_half_even(ask_plain_number(p, "Length of data segments (# of points in each subplot)"));
+    const double L = round_half_even(
+        ask_plain_number(p, "Length of data segments (# of points in each subplot)"));
     if (L < 1) {
         ui.show_message("Segments must hold at least one point");
         return;

@@ -26,12 +26,13 @@ const std::string big_file = data_file({"sample B"}, {{1, 1e30f}, {2, 3e38f}});
 TEST(MassageMath, OperationsChangeTheColumnAndLeaveTheirTrace) {
     struct Case {
         const char* name;
-        const char* file;  // "P", "M" or "B"
-        const char* keys;  // from the Math menu on, up to the comment
+        const char* file;     // "P", "M" or "B"
+        const char* keys;     // from the Math menu on, up to the comment
         const char* message;  // shown on row 1 and dismissed by the key that follows; "" none
         std::vector<std::string> trace;  // the lines after the file's own comment
         Points points;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"multiply-x", "P", "MX<CR>2<CR>", "", {"X* 2"},
          {{2, 10}, {4, 20}, {6, 30}, {8, 40}, {10, 50}}},
@@ -65,9 +66,12 @@ TEST(MassageMath, OperationsChangeTheColumnAndLeaveTheirTrace) {
         {"number-too-large", "P", "MX<CR>1e39<CR><SNAP msg><CR>3<CR>", "", {"X* 3"},
          {{3, 10}, {6, 20}, {9, 30}, {12, 40}, {15, 50}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = c.file[0] == 'P' ? pos_file : c.file[0] == 'M' ? mix_file : big_file;
+        const std::string file = c.file[0] == 'P'   ? pos_file
+                                 : c.file[0] == 'M' ? mix_file
+                                                    : big_file;
         std::string msg = *c.message ? "<SNAP msg><CR>" : "";
         auto r = run(std::string("math-") + c.name,
                      std::string("MM") + c.keys + msg + "<SNAP comment><CR>B" + write_and_quit,
@@ -155,7 +159,8 @@ TEST(MassageMath, RmsOfValuesPastTheSingleRange) {
     EXPECT_EQ(r.row(25, "from"), " 2  points in the specified x-range, average Y= 3.00000E 38");
     EXPECT_EQ(r.row(1, "result"), "RMS Deviation from average=0  (Hit any key to continue)");
     // Their squares run past it too: the deviation from 0 is still the value itself.
-    EXPECT_EQ(r.row(1, "squares"), "RMS Deviation from average= 3.00000E 38  (Hit any key to continue)");
+    EXPECT_EQ(r.row(1, "squares"),
+              "RMS Deviation from average= 3.00000E 38  (Hit any key to continue)");
 }
 
 }  // namespace

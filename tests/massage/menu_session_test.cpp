@@ -39,7 +39,8 @@ bool redrawn_between(const kvtest::SessionResult& r, const std::string& from,
 TEST(MassageMenu, TheMenuAndLeavingIt) {
     auto r = run("menu-leave",
                  "M<SNAP menu>MR<CR><CR><CR>xB<SNAP unchanged>"
-                 "MMMX<CR>2<CR><CR>B<SNAP changed>" + std::string(write_and_quit),
+                 "MMMX<CR>2<CR><CR>B<SNAP changed>" +
+                     std::string(write_and_quit),
                  {{"IN.DAT", pos_file}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "menu"),
@@ -64,9 +65,11 @@ TEST(MassageMenu, LogarithmicAxesAreRefused) {
               "Sorry, log plot massaging not implemented in this version (<CR> to cont.)?");
     EXPECT_EQ(r.row(1, "main"),
               " >Data< Axes  Options  Screen-Plot  Cursor  Fits  Hard-copy  Massage  Quit");
-    EXPECT_FALSE(r.transcript_has("text 1 1   Math  Examine  Rearrange  Drift  Help  Point-range  "
-                                  "Back-to-main  "));
-    EXPECT_EQ(comments_of(r, "out.dat"), (std::vector<std::string>{"sample P", "Output to out.dat"}));
+    EXPECT_FALSE(
+        r.transcript_has("text 1 1   Math  Examine  Rearrange  Drift  Help  Point-range  "
+                         "Back-to-main  "));
+    EXPECT_EQ(comments_of(r, "out.dat"),
+              (std::vector<std::string>{"sample P", "Output to out.dat"}));
 }
 
 TEST(MassageMenu, MassageBeforeTheFirstPlotKeepsTheValuesForIt) {
@@ -83,13 +86,13 @@ TEST(MassageMenu, MassageBeforeTheFirstPlotKeepsTheValuesForIt) {
     EXPECT_FALSE(redrawn_between(r, "text 1 1 Multiply X's by what", "snap left"));
     EXPECT_TRUE(redrawn_between(r, "snap left", ""));
     Written w = read_written(r.file("out.dat"));
-    EXPECT_EQ(w.points, (Points{{2, 10}, {3, 15}, {4, 20}, {5, 25}, {6, 30}, {7, 35}, {8, 40},
-                                {9, 45}, {10, 50}}));
-    EXPECT_EQ(w.comments,
-              (std::vector<std::string>{"sample P", "X* 2",
-                                        "More data added by interpolation; 1points",
-                                        "added between each pair of original points",
-                                        "New total point count: 9", "Output to out.dat"}));
+    EXPECT_EQ(
+        w.points,
+        (Points{{2, 10}, {3, 15}, {4, 20}, {5, 25}, {6, 30}, {7, 35}, {8, 40}, {9, 45}, {10, 50}}));
+    EXPECT_EQ(w.comments, (std::vector<std::string>{
+                              "sample P", "X* 2", "More data added by interpolation; 1points",
+                              "added between each pair of original points",
+                              "New total point count: 9", "Output to out.dat"}));
 }
 
 TEST(MassageMenu, ASetWithoutCommentsGetsTraceButNoCommentQuestion) {
@@ -128,8 +131,8 @@ TEST(MassageMenu, WhichItemsAskForAComment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = run(std::string("menu-comment-") + c.name,
-                     std::string("M") + c.keys + "<SNAP after>" + (c.comment ? "<CR>" : "") +
-                         "BQ" + (c.massages ? "n<CR>" : "") + "E",
+                     std::string("M") + c.keys + "<SNAP after>" + (c.comment ? "<CR>" : "") + "BQ" +
+                         (c.massages ? "n<CR>" : "") + "E",
                      {{"IN.DAT", pos_file}});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.row(1, "after"),
@@ -141,7 +144,8 @@ TEST(MassageMenu, WhichItemsAskForAComment) {
 TEST(MassageMenu, PointRangeHoldsForExactlyOneOperation) {
     auto r = run("menu-range-once",
                  "MP<SNAP first>2<CR><SNAP last>3<CR>MMY<CR>10<CR><CR>MMY<CR>2<CR><CR>"
-                 "P4<CR><CR>M<ESC>MAY<CR>1<CR><CR>B" + std::string(write_and_quit),
+                 "P4<CR><CR>M<ESC>MAY<CR>1<CR><CR>B" +
+                     std::string(write_and_quit),
                  {{"IN.DAT", pos_file}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "first"),
@@ -202,8 +206,7 @@ TEST(MassageMenu, PointRangeRefusesNumbersOutsideTheSet) {
         EXPECT_EQ(r.row(1, "msg"), std::string(c.message) + " (<CR> to cont.)");
         Written w = read_written(r.file("out.dat"));
         EXPECT_EQ(w.points, numbered({20, 40, 60, 80, 100}));
-        EXPECT_EQ(w.comments,
-                  (std::vector<std::string>{"sample P", "Y* 2", "Output to out.dat"}));
+        EXPECT_EQ(w.comments, (std::vector<std::string>{"sample P", "Y* 2", "Output to out.dat"}));
     }
 }
 
@@ -268,16 +271,16 @@ TEST(MassageMenu, TheCommentTableKeeps999Lines) {
     EXPECT_EQ(w.comments[998], "one more");
     EXPECT_EQ(w.points, (Points{{2, 1}, {4, 2}}));
 
-    auto back = run("menu-comments-read-back", "MER1<CR><SNAP one>BQE",
-                    {{"OUT.DAT", r.file("out.dat")}});
+    auto back =
+        run("menu-comments-read-back", "MER1<CR><SNAP one>BQE", {{"OUT.DAT", r.file("out.dat")}});
     ASSERT_EQ(back.exit_status, 0) << back.err;
     EXPECT_EQ(back.row(25, "one"), "Point # 1  : X= 2  Y= 1");
     EXPECT_TRUE(back.transcript_has("text 25 1 OUT.DAT"));
     EXPECT_FALSE(back.transcript_has("text 25 1 OUT.DAT/N"));
 
     // A trace line onto a full table: the message comes once.
-    auto once = run("menu-comments-once", "MMMX<CR>2<CR><CR><CR>MMX<CR>2<CR><CR>B" +
-                                              std::string(write_and_quit),
+    auto once = run("menu-comments-once",
+                    "MMMX<CR>2<CR><CR><CR>MMX<CR>2<CR><CR>B" + std::string(write_and_quit),
                     {{"IN.DAT", comments_file(999)}});
     ASSERT_EQ(once.exit_status, 0) << once.err;
     int told = 0;
@@ -290,18 +293,18 @@ TEST(MassageMenu, TheCommentTableKeeps999Lines) {
 }
 
 TEST(MassageMenu, Drift) {
-    auto r = run("menu-drift",
-                 "MDY<CR><SNAP z0>1<CR><SNAP z1>3<CR><CR>B" + std::string(write_and_quit),
-                 {{"IN.DAT", pos_file}});
+    auto r =
+        run("menu-drift", "MDY<CR><SNAP z0>1<CR><SNAP z1>3<CR><CR>B" + std::string(write_and_quit),
+            {{"IN.DAT", pos_file}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "z0"), "Initial Y baseline (i.e. subtract how much from first Y?");
     EXPECT_EQ(r.row(1, "z1"), "Final Y baseline (i.e. subtract how much from last Y?");
     Written w = read_written(r.file("out.dat"));
     EXPECT_EQ(w.points, (Points{{1, 9}, {2, 18.5f}, {3, 28}, {4, 37.5f}, {5, 47}}));
-    EXPECT_EQ(w.comments, (std::vector<std::string>{
-                              "sample P", "Y Zero drift compensated:",
-                              "Initial Y baseline subtracted off:  1",
-                              "Final Y baseline subtracted off:  3", "Output to out.dat"}));
+    EXPECT_EQ(w.comments,
+              (std::vector<std::string>{
+                  "sample P", "Y Zero drift compensated:", "Initial Y baseline subtracted off:  1",
+                  "Final Y baseline subtracted off:  3", "Output to out.dat"}));
 }
 
 TEST(MassageMenu, DriftOverARange) {
@@ -309,7 +312,8 @@ TEST(MassageMenu, DriftOverARange) {
     // before its baselines are asked.
     auto r = run("menu-drift-range",
                  "MP2<CR>4<CR>DX<CR>1<CR>2<CR><CR>P3<CR>3<CR>DY<CR><SNAP one><CR><SNAP comment>"
-                 "<CR>B" + std::string(write_and_quit),
+                 "<CR>B" +
+                     std::string(write_and_quit),
                  {{"IN.DAT", pos_file}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "one"), "Drift compensation needs at least two points (<CR> to cont.)");
@@ -318,8 +322,8 @@ TEST(MassageMenu, DriftOverARange) {
     EXPECT_EQ(w.points, (Points{{1, 10}, {1, 20}, {1.5f, 30}, {2, 40}, {5, 50}}));
     EXPECT_EQ(w.comments, (std::vector<std::string>{
                               "sample P", "Action of next function restricted to the range",
-                              "Point # 2  to Point # 4", "X Zero drift compensated:",
-                              "Initial X baseline subtracted off:  1",
+                              "Point # 2  to Point # 4",
+                              "X Zero drift compensated:", "Initial X baseline subtracted off:  1",
                               "Final X baseline subtracted off:  2",
                               "Action of next function restricted to the range",
                               "Point # 3  to Point # 3", "Output to out.dat"}));

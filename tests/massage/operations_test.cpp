@@ -100,12 +100,29 @@ TEST(MassageOperations, ResultsPastTheSingleRangeAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {"invert-tiny", {1e-40f, 2}, "X", invert, "<CR>", "Inverting not possible-- results too large"},
-        {"drift", {3e38f, 1}, "X", drift, "-3e38<CR>0<CR><CR>",
+        {"invert-tiny",
+         {1e-40f, 2},
+         "X",
+         invert,
+         "<CR>",
+         "Inverting not possible-- results too large"},
+        {"drift",
+         {3e38f, 1},
+         "X",
+         drift,
+         "-3e38<CR>0<CR><CR>",
          "Drift compensation not possible-- results too large"},
-        {"three-d", {1, 3e38f}, "X", three_d, "1<CR>3e38<CR>0<CR><CR>",
+        {"three-d",
+         {1, 3e38f},
+         "X",
+         three_d,
+         "1<CR>3e38<CR>0<CR><CR>",
          "3-d offsets not possible-- results too large"},
-        {"multiply-factor", {1, 2}, "Y", multiply, "1e20<CR>1e20<CR><CR>",
+        {"multiply-factor",
+         {1, 2},
+         "Y",
+         multiply,
+         "1e20<CR>1e20<CR><CR>",
          "Multiplying not possible-- results too large"},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,9 @@ TEST(MassageRearrange, SortOrdersByIncreasingX) {
         {"three", {{3, 30}, {1, 10}, {2, 20}}, "", {{1, 10}, {2, 20}, {3, 30}}},
         // The exchange sort's own order for equal X: 2a 1b 2c 1d gives 1b 1d 2c 2a.
         {"equal-x", {{2, 10}, {1, 20}, {2, 30}, {1, 40}}, "", {{1, 20}, {1, 40}, {2, 30}, {2, 10}}},
-        {"range", {{5, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}}, "P2<CR>4<CR>",
+        {"range",
+         {{5, 1}, {4, 2}, {3, 3}, {2, 4}, {1, 5}},
+         "P2<CR>4<CR>",
          {{5, 1}, {2, 4}, {3, 3}, {4, 2}, {1, 5}}},
     };
     for (const Case& c : cases) {
@@ -59,21 +61,21 @@ TEST(MassageRearrange, SortOrdersByIncreasingX) {
 
 TEST(MassageRearrange, FlipReversesTheWholeSecondSet) {
     // B follows A in the store; a range narrowed first does not limit the flip.
-    auto r = run("flip-second",
-                 "DRB.DAT<CR><CR>SMP2<CR>3<CR>RF<SNAP menu>ER1<CR><SNAP a1>B" +
-                     std::string(write_and_quit),
-                 {{"A.DAT", data_file({"a"}, numbered({1, 2, 3}))},
-                  {"B.DAT", data_file({"b"}, {{11, 1}, {12, 2}, {13, 3}, {14, 4}})}});
+    auto r = run(
+        "flip-second",
+        "DRB.DAT<CR><CR>SMP2<CR>3<CR>RF<SNAP menu>ER1<CR><SNAP a1>B" + std::string(write_and_quit),
+        {{"A.DAT", data_file({"a"}, numbered({1, 2, 3}))},
+         {"B.DAT", data_file({"b"}, {{11, 1}, {12, 2}, {13, 3}, {14, 4}})}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "menu"),
               " >Math< Examine  Rearrange  Drift  Help  Point-range  Back-to-main");
     EXPECT_EQ(r.row(25, "a1"), "Point # 1  : X= 1  Y= 1");
     Written w = read_written(r.file("out.dat"));
     EXPECT_EQ(w.points, (Points{{14, 4}, {13, 3}, {12, 2}, {11, 1}}));
-    EXPECT_EQ(w.comments, (std::vector<std::string>{
-                              "b", "Action of next function restricted to the range",
-                              "Point # 5  to Point # 6", "Order of data points inverted",
-                              "Output to out.dat"}));
+    EXPECT_EQ(w.comments,
+              (std::vector<std::string>{"b", "Action of next function restricted to the range",
+                                        "Point # 5  to Point # 6", "Order of data points inverted",
+                                        "Output to out.dat"}));
 }
 
 TEST(MassageRearrange, PointNumbersOfASetAtPosition501) {
@@ -99,17 +101,28 @@ TEST(MassageRearrange, InterpolateBetweenEachPair) {
         std::vector<std::string> trace;
     };
     const std::vector<Case> cases = {
-        {"one", {{0, 0}, {2, 4}}, "RI1<CR>", {{0, 0}, {1, 2}, {2, 4}},
+        {"one",
+         {{0, 0}, {2, 4}},
+         "RI1<CR>",
+         {{0, 0}, {1, 2}, {2, 4}},
          {interpolated[0], interpolated[1], "New total point count: 3"}},
-        {"none", {{0, 0}, {2, 4}}, "RI0<CR>", {{0, 0}, {2, 4}},
+        {"none",
+         {{0, 0}, {2, 4}},
+         "RI0<CR>",
+         {{0, 0}, {2, 4}},
          {"More data added by interpolation; 0points", interpolated[1],
           "New total point count: 2"}},
-        {"half-rounds-to-even", {{0, 0}, {2, 4}}, "RI0.5<CR>", {{0, 0}, {2, 4}},
+        {"half-rounds-to-even",
+         {{0, 0}, {2, 4}},
+         "RI0.5<CR>",
+         {{0, 0}, {2, 4}},
          {"More data added by interpolation; 0points", interpolated[1],
           "New total point count: 2"}},
         // Points before the range stay; two points between each pair of points 2 ... 3, and the
         // last point after the range follows unchanged.
-        {"range", {{0, 0}, {3, 30}, {6, 60}, {7, 1}}, "P2<CR>3<CR>RI2<CR>",
+        {"range",
+         {{0, 0}, {3, 30}, {6, 60}, {7, 1}},
+         "P2<CR>3<CR>RI2<CR>",
          {{0, 0}, {3, 30}, {4, 40}, {5, 50}, {6, 60}, {7, 1}},
          {"Action of next function restricted to the range", "Point # 2  to Point # 3",
           "More data added by interpolation; 2points", interpolated[1],
@@ -137,7 +150,8 @@ TEST(MassageRearrange, InterpolateTakesAtMost500PointsToTheEndOfTheSet) {
     // 600 points: refused; from point 101 on (500 points) it is allowed, from 100 on not.
     auto r = run("interpolate-500",
                  "MRI<SNAP refused><CR>P100<CR><CR>RI<SNAP refused-501><CR>"
-                 "P101<CR><CR>RI1<CR><CR>B" + std::string(write_and_quit),
+                 "P101<CR><CR>RI1<CR><CR>B" +
+                     std::string(write_and_quit),
                  {{"IN.DAT", data_file({"i"}, sweep(600))}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::string refusal = "Too many points already exist in this file to interpolate";
@@ -151,15 +165,15 @@ TEST(MassageRearrange, InterpolateTakesAtMost500PointsToTheEndOfTheSet) {
     for (std::size_t k = 0; k < 500; ++k) EXPECT_EQ(w.points[100 + 2 * k], pts[100 + k]) << k;
     for (std::size_t k = 0; k < 499; ++k) {
         EXPECT_EQ(w.points[101 + 2 * k].first, pts[100 + k].first + 0.5f) << k;
-        EXPECT_EQ(w.points[101 + 2 * k].second,
-                  (pts[100 + k].second + pts[101 + k].second) / 2) << k;
+        EXPECT_EQ(w.points[101 + 2 * k].second, (pts[100 + k].second + pts[101 + k].second) / 2)
+            << k;
     }
-    EXPECT_EQ(w.comments, (std::vector<std::string>{
-                              "i", "Action of next function restricted to the range",
-                              "Point # 100  to Point # 600",
-                              "Action of next function restricted to the range",
-                              "Point # 101  to Point # 600", interpolated[0], interpolated[1],
-                              "New total point count: 1099", "Output to out.dat"}));
+    EXPECT_EQ(
+        w.comments,
+        (std::vector<std::string>{
+            "i", "Action of next function restricted to the range", "Point # 100  to Point # 600",
+            "Action of next function restricted to the range", "Point # 101  to Point # 600",
+            interpolated[0], interpolated[1], "New total point count: 1099", "Output to out.dat"}));
 }
 
 TEST(MassageRearrange, InterpolateRefusesWhatDoesNotFit) {
@@ -176,11 +190,11 @@ TEST(MassageRearrange, InterpolateRefusesWhatDoesNotFit) {
     EXPECT_EQ(r.row(1, "negative"), "A negative number of points cannot be added (<CR> to cont.)");
     Written w = read_written(r.file("out.dat"));
     EXPECT_EQ(w.points, sweep(16000));
-    EXPECT_EQ(w.comments, (std::vector<std::string>{
-                              "i", "Action of next function restricted to the range",
-                              "Point # 15600  to Point # 16000",
-                              "Action of next function restricted to the range",
-                              "Point # 15600  to Point # 16000", "Output to out.dat"}));
+    EXPECT_EQ(w.comments,
+              (std::vector<std::string>{"i", "Action of next function restricted to the range",
+                                        "Point # 15600  to Point # 16000",
+                                        "Action of next function restricted to the range",
+                                        "Point # 15600  to Point # 16000", "Output to out.dat"}));
 }
 
 TEST(MassageRearrange, ASetReadAfterInterpolationFollowsTheGrownSet) {
@@ -196,10 +210,10 @@ TEST(MassageRearrange, ASetReadAfterInterpolationFollowsTheGrownSet) {
 TEST(MassageRearrange, ThreeDOffsetsTheSegments) {
     // 300 points in segments of 100: the second moves by (dx, dy), the third, with the last
     // point, by twice that.
-    auto r = run("three-d",
-                 "MR3<SNAP length>100<CR><SNAP dx>1<CR><SNAP dy>.5<CR><CR>B" +
-                     std::string(write_and_quit),
-                 {{"IN.DAT", data_file({"t"}, sweep(300))}});
+    auto r = run(
+        "three-d",
+        "MR3<SNAP length>100<CR><SNAP dx>1<CR><SNAP dy>.5<CR><CR>B" + std::string(write_and_quit),
+        {{"IN.DAT", data_file({"t"}, sweep(300))}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "length"), "Length of data segments (# of points in each subplot)?");
     // The defaults are a twentieth of the axis spans (X 0 ... 300, Y 0 ... 6).
@@ -213,9 +227,9 @@ TEST(MassageRearrange, ThreeDOffsetsTheSegments) {
         EXPECT_EQ(w.points[i], (std::pair<float, float>{pts[i].first + m, pts[i].second + m / 2}))
             << i;
     }
-    EXPECT_EQ(w.comments, (std::vector<std::string>{"t", "Spread out in segments of  100 points",
-                                                    "With X-offset  1 and Y-offset  .5",
-                                                    "Output to out.dat"}));
+    EXPECT_EQ(w.comments,
+              (std::vector<std::string>{"t", "Spread out in segments of  100 points",
+                                        "With X-offset  1 and Y-offset  .5", "Output to out.dat"}));
 }
 
 TEST(MassageRearrange, ThreeDSegmentLengths) {
@@ -230,14 +244,21 @@ TEST(MassageRearrange, ThreeDSegmentLengths) {
     const std::vector<Case> cases = {
         {"zero", "R30<CR>", "Segments must hold at least one point", in, {}},
         {"negative", "R3-3<CR>", "Segments must hold at least one point", in, {}},
-        {"longer-than-the-set", "R310<CR>1<CR>1<CR>", "", in,
+        {"longer-than-the-set",
+         "R310<CR>1<CR>1<CR>",
+         "",
+         in,
          {"Spread out in segments of  10 points", "With X-offset  1 and Y-offset  1"}},
         // Within a range: points 2 ... 5 in segments of 2.
-        {"range", "P2<CR><CR>R32<CR>10<CR>100<CR>", "",
+        {"range",
+         "P2<CR><CR>R32<CR>10<CR>100<CR>",
+         "",
          {{1, 1}, {2, 2}, {3, 3}, {14, 104}, {15, 105}},
          {"Action of next function restricted to the range", "Point # 2  to Point # 5",
           "Spread out in segments of  2 points", "With X-offset  10 and Y-offset  100"}},
-        {"one-point-segments", "R31<CR>1<CR>0<CR>", "",
+        {"one-point-segments",
+         "R31<CR>1<CR>0<CR>",
+         "",
          {{1, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 5}},
          {"Spread out in segments of  1 points", "With X-offset  1 and Y-offset 0"}},
     };
