@@ -12,8 +12,10 @@
 #include <sstream>
 
 #include "app/main_loop.h"
+#include "app/shared.h"
 #include "config/line_forms.h"
 #include "data/data_rig.h"
+#include "plot/pipeline.h"
 #include "support/session.h"
 
 namespace {
@@ -628,6 +630,33 @@ TEST(Config, RestoreQuestions) {
     kv::restore_config(w.p());
     EXPECT_TRUE(w.printed("WARNING! Raw data files required to be on disk! (<CR> to cont)? "));
     EXPECT_FALSE(w.st().allresident);
+}
+
+}  // namespace
+
+namespace {
+
+// A redraw after a restore reads the sets that were not held in the store again. The theory
+// set's range is not in the file: computed again it must not bring the program down.
+TEST(Config, SetsReadAgainAfterARestoreIncludingATheorySet) {
+    Rig a;
+    fill(a.p());
+    a.st().allresident = false;
+    a.st().massaged = false;
+    a.st().unsavedset = 0;
+    Rig b("<CR><CR><CR><CR>");
+    std::string file = "START\r\n";
+    for (int i = 1; i <= 10; ++i) file += std::to_string(i) + " 0 " + std::to_string(i * i) + "\r\n";
+    b.file("A.DAT", file);
+    ASSERT_EQ(kv::restore_config_text(b.p(), kv::config_text(a.p())), "");
+    b.p().app.recovery_armed = true;
+    EXPECT_NO_THROW(kv::guarded(b.p(), [&] { kv::plot_pipeline(b.p()); }));
+    EXPECT_EQ(b.st().nsets, 2);
+    EXPECT_TRUE(b.printed("FILE # 1 : A.DAT"));
+    EXPECT_TRUE(b.printed("FILE # 2 : THEORYT"));
+    // Every second point of the first and third columns, X times 2.5 less 1, on a log X axis.
+    EXPECT_EQ(b.st().readcount[1], 5);
+    EXPECT_FLOAT_EQ(b.st().xstore[1], std::log10(2.5f * 1 - 1));
 }
 
 }  // namespace
