@@ -1,6 +1,7 @@
 // Hard-copy settings, the derived character and symbol sizes, and the labels.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "data/store_state.h"
@@ -22,6 +23,8 @@ struct HardcopyState {
     std::string xlabel, ylabel, graphlabel;
     SetTable<std::string> symfill;
     SetTable<std::string> datalabel;
+    // The key of a data label stands S * (keyoffset_y * symh + keyoffset_x) / 200 above the
+    // label's base line; set to 2.7 and 0.3 at every hard copy.
     float keyoffset_x = 0, keyoffset_y = 0;
 
     // Character sizes in percent (as sent with SR) and in user units.

@@ -1,9 +1,9 @@
 // The call point of the data labels of a hard copy.
+#include "hardcopy/labels.h"
 #include "plot/pipeline.h"
 
 namespace kv {
 
-// The labels of the hard copy write the data label here; they are not built yet.
-void plot_data_label(Program&) {}
+void plot_data_label(Program& p) { data_label(p); }
 
 }  // namespace kv

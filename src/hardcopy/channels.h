@@ -1,0 +1,59 @@
+// The two HPGL channels of a hard copy: the HPGL file and the serial plotter.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial.h"
+#include "plot/hpgl_channel.h"
+
+namespace kv {
+
+// The option text the plotter's port is opened with: 9600 baud, space parity, 7 data bits,
+// 1 stop bit, RTS not raised, 65535 ms for CTS, DSR and carrier detect ignored.
+inline constexpr std::string_view plotter_options = ":9600,S,7,1,RS,CS65535,DS,CD";
+
+// A channel that must be told when the hard copy is complete.
+class OutputChannel : public HpglChannel {
+  public:
+    virtual void finish() = 0;
+};
+
+// The HPGL file. The lines go to a temporary file beside the target, which finish() renames
+// over it: an abandoned hard copy leaves an older file of that name as it was.
+class HpglFileChannel : public OutputChannel {
+  public:
+    // Throws Error 52 when the file cannot be created (no such folder, no permission, a folder
+    // of that name, wildcards in the name).
+    explicit HpglFileChannel(std::string_view name);
+    ~HpglFileChannel() override;
+
+    void line(std::string_view command) override;  // Error 57 when the disk refuses the text
+    void finish() override;
+
+  private:
+    void flush();
+
+    std::string path_, tmpname_;
+    int fd_ = -1;
+    std::string buf_;
+};
+
+// The plotter on a serial port: each line is sent as it comes.
+class SerialHpglChannel : public OutputChannel {
+  public:
+    SerialHpglChannel(const std::string& device, std::string_view options)
+        : port_(device, options) {}
+    ~SerialHpglChannel() override;
+
+    void line(std::string_view command) override;
+    void finish() override { finished_ = true; }
+    SerialPort& port() { return port_; }
+
+  private:
+    SerialPort port_;
+    bool finished_ = false;
+};
+
+}  // namespace kv
