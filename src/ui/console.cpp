@@ -179,7 +179,8 @@ void Console::centre_line(int row, std::string_view text) {
 }
 
 void Console::view_lines(const std::vector<std::string>& lines) {
-    constexpr int last_line = 200;
+    // The viewer's table has 200 lines; a longer one (a set's comments) can be seen to its end.
+    const int last_line = std::max(200, int(lines.size()));
     auto line = [&](int i) -> std::string {
         return i >= 1 && i <= int(lines.size()) ? lines[std::size_t(i - 1)] : std::string();
     };

@@ -70,7 +70,8 @@ public:
     void centre_text(double row, std::string_view text, int cardtype);
     void centre_line(int row, std::string_view text);
 
-    // The one-line viewer of a table of up to 200 lines (line i at index i - 1).
+    // The one-line viewer of a table of 200 lines, or more when given more (line i at index
+    // i - 1).
     void view_lines(const std::vector<std::string>& lines);
 
     // The menu bar on row 1: the items up to the first empty one; returns the chosen item's

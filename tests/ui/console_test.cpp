@@ -195,6 +195,16 @@ TEST(Viewer, Scrolling) {
         EXPECT_EQ(d.row(25), c.shown) << c.keys;
         EXPECT_EQ(d.row(1), "Scroll by using the keypad (arrow keys, Pg Dn, etc.), exit with 'E'");
     }
+    // A table longer than 200 lines scrolls to its end.
+    std::vector<std::string> many(300, "x");
+    many[249] = "line 250";
+    std::string keys;
+    for (int i = 0; i < 15; ++i) keys += "<PGDN>";  // stops at line 300
+    keys += "<PGUP><PGUP>";                          // 260
+    for (int i = 0; i < 10; ++i) keys += "<UP>";    // 250
+    Dialogue down(keys);
+    EXPECT_THROW(down.ui().view_lines(many), ScriptEnded);
+    EXPECT_EQ(down.row(25), "line 250");
     Dialogue first_empty("e");
     first_empty.ui().view_lines({"", "x"});
     EXPECT_EQ(first_empty.row(25), "");
