@@ -131,6 +131,18 @@ TEST(ConfigSession, SetsNotHeldInTheStoreWarnAndAreReadAgain) {
     EXPECT_NE(std::find(t.begin(), t.end(), "text 1 1 FILE # 1 : A.DAT"), t.end());
     EXPECT_NE(std::find(t.begin(), t.end(), "text 1 1 FILE # 2 : B.DAT"), t.end());
     EXPECT_EQ(b.row(25, "after"), a.row(25));
+
+    // A data file not at hand: the recovery asks for it, as in any pass over the sets; an empty
+    // name goes on to the main menu.
+    Session missing{"config-big-missing",
+                    "ORbig.cfg<CR><CR><CR><SNAP after>QE",
+                    {},
+                    {{"big.cfg", saved}, {"B.DAT", big_b}}};
+    SessionResult m = missing.run();
+    EXPECT_EQ(m.exit_status, 0) << m.err;
+    EXPECT_TRUE(m.transcript_has("text 25 1 Please insert disk with A.DAT"));
+    EXPECT_TRUE(m.transcript_has("text 1 1 Name of data file(/N if no comments)? "));
+    EXPECT_EQ(m.row(1, "after").substr(0, 8), " >Data< ");
 }
 
 }  // namespace
