@@ -245,25 +245,36 @@ TEST(Reader, OneColumnFileNeedsAColumnForY) {
 }
 
 TEST(Reader, TheoryNames) {
-    // THEORYPOLY in any case needs no file; the theory curve refuses it here and the read is
-    // undone as a refused file is.
-    Rig r("theorypoly<CR><CR>");
+    // THEORYPOLY in any case needs no file; it is handed over and computed as the new set.
+    Rig r("theorypoly<CR>0<CR>1<CR><CR>");
     plotted_set(r);
     kv::read_from_name_prompt(r.p());
     EXPECT_FALSE(r.told("File not found"));
-    EXPECT_TRUE(r.told("Theory curves are not available in this version"));
-    expect_first_set_back(r);
+    EXPECT_EQ(r.st().nsets, 2);
+    EXPECT_EQ(r.st().curname, "THEORYPOLY");
+    EXPECT_EQ(r.st().setname[2], "THEORYPOLY");
+    EXPECT_EQ(r.st().readcount[2], 50);
+    EXPECT_TRUE(r.st().unplotted);
 
-    // Every other model name must exist as a file.
+    // Every other model name must exist as a file, whose contents are never read.
     Rig a("<CR>theorya<CR><CR><CR>");
     kv::data_menu(a.p());
     EXPECT_TRUE(a.told("File not found"));
     EXPECT_EQ(a.st().nsets, 0);
-    Rig b("<CR>theorya<CR><CR>");
+    Rig b("<CR>theorya<CR>1<CR>2<CR>1,2,3<CR>");
     b.file("THEORYA", "not read\r\n");
     kv::data_menu(b.p());
-    EXPECT_TRUE(b.told("Theory curves are not available in this version"));
-    EXPECT_EQ(b.st().nsets, 0);
+    EXPECT_EQ(b.st().nsets, 1);
+    EXPECT_EQ(b.st().setname[1], "THEORYA");
+    EXPECT_EQ(b.st().readcount[1], 50);
+
+    // A name that only begins with THEORY is refused, and the read undone.
+    Rig x("theoryx<CR><CR>");
+    plotted_set(x);
+    x.file("THEORYX", "1 2\r\n");
+    kv::read_from_name_prompt(x.p());
+    EXPECT_TRUE(x.told("THEORYX is not a theory model"));
+    expect_first_set_back(x);
 }
 
 TEST(Reader, RefusedFilesAreUndone) {
