@@ -387,4 +387,37 @@ TEST(TheorySession, AnAlgebraicSetLeavesThePlotMarginsAsTheyWere) {
     for (int x = 0; x < 640; ++x) EXPECT_EQ(ia.at(x, frame_row), ip.at(x, frame_row)) << x;
 }
 
+TEST(TheorySession, ASetRestoredIntoAFreshProgramAsksForItsRange) {
+    // The configuration keeps no range: the redraw after the restore, which computes THEORYPSI
+    // again (the sets are not all held in the store), asks for it.
+    Session save{"theory-restore-save",
+                 make_set("THEORYPSI", "2", "7") + write_set("first.dat") + "OPcfg.txt<CR>QE",
+                 {"BIG.DAT"},
+                 model_files};
+    save.files["BIG.DAT"] = big_file();
+    SessionResult saved = save.run();
+    ASSERT_EQ(saved.exit_status, 0) << saved.err;
+    ASSERT_TRUE(saved.has_file("cfg.txt"));
+
+    Session restore{"theory-restore",
+                    "ORcfg.txt<CR><CR><SNAP told><CR>2<CR>7<CR>" + write_set("again.dat") + "QE",
+                    {},
+                    model_files};
+    restore.files["BIG.DAT"] = save.files["BIG.DAT"];
+    restore.files["cfg.txt"] = saved.file("cfg.txt");
+    SessionResult r = restore.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.row(1, "told"),
+              "The range of THEORYPSI is not known; please give it again (<CR> to cont.)");
+    EXPECT_FALSE(r.transcript_has("text 1 34 Change? "));
+    std::vector<Point> first = points_of(saved.file("first.dat")),
+                       again = points_of(r.file("again.dat"));
+    ASSERT_EQ(again.size(), 50u);
+    ASSERT_EQ(first.size(), 50u);
+    for (std::size_t i = 0; i < 50; ++i) {
+        EXPECT_EQ(again[i].x, first[i].x);
+        EXPECT_EQ(again[i].y, first[i].y);
+    }
+}
+
 }  // namespace
