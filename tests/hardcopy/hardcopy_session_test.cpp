@@ -1,0 +1,132 @@
+// The hard copy through the real program: the screen dump, the menus as shown, and a file name
+// that cannot be created.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hardcopy/hardcopy_menu.h"
+#include "hardcopy_rig.h"
+#include "support/session.h"
+
+namespace {
+
+using kvtest::Session;
+using kvtest::SessionResult;
+
+Session with_sweep(const std::string& name, const std::string& keys) {
+    Session s;
+    s.name = name;
+    s.keys = keys;
+    s.args = {"A.DAT"};
+    s.files["A.DAT"] = "0 0\n1 2\n2 3\n3 5\n";
+    return s;
+}
+
+// The first lit row of a column, and the first lit column of a row, of a snapshot.
+int first_lit_row(const kv::RgbImage& img, int x) {
+    for (int y = 0; y < img.height; ++y)
+        if (img.at(x, y) != 0) return y;
+    return -1;
+}
+int first_lit_col(const kv::RgbImage& img, int y) {
+    for (int x = 0; x < img.width; ++x)
+        if (img.at(x, y) != 0) return x;
+    return -1;
+}
+
+TEST(ScreenDump, LabelsAsTextAndTheNormalPlotAfter) {
+    SessionResult r = with_sweep("hardcopy-screen-dump",
+                                 "<SNAP before>HSField (T)<CR>Rxy<CR>My graph<CR>"
+                                 "<SNAP message><CR><PRTSC><SNAP dump><CR><SNAP after>"
+                                 "HS<CR><CR><CR><CR><CR>QE")
+                          .run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 Graph Label? "));
+    EXPECT_EQ(r.row(1, "message"),
+              "When screen is ready, press PrtSc key. Then press CR to continue (<CR> to cont.)");
+    // "Field (T)" starts at column 46 - 9/2 = 41.5, rounded to 42; "My graph" is centred.
+    EXPECT_EQ(r.row(25, "dump"), std::string(41, ' ') + "Field (T)");
+    EXPECT_EQ(r.row(1, "dump"), std::string(36, ' ') + "My graph");
+    EXPECT_EQ(r.row(3, "dump"), "R");
+    EXPECT_EQ(r.row(4, "dump"), "x");
+    EXPECT_EQ(r.row(5, "dump"), "y");
+    EXPECT_EQ(r.row(2, "dump"), "    5") << "the tick labels moved right with the wider margin";
+    EXPECT_TRUE(r.has_file("KVSCR001.PNG")) << "the print-screen key saved the screen";
+
+    // The window of the dump: left margin 0.15, bottom 0.215, top 0.01 higher than normal. The
+    // frame's top edge (v = 1.02) and left edge (u = -0.01) move accordingly.
+    kv::RgbImage dump = r.png("dump"), after = r.png("after"), before = r.png("before");
+    EXPECT_EQ(first_lit_row(dump, 630), 16);   // (1.08 - 1.02) / 1.295 * 350
+    EXPECT_EQ(first_lit_col(dump, 147), 76);   // (0.15 - 0.01) / 1.17 * 640
+    EXPECT_EQ(first_lit_row(after, 630), 14);  // (1.07 - 1.02) / 1.27 * 350
+    EXPECT_EQ(first_lit_col(after, 147), 51);
+    EXPECT_EQ(r.row(23, "after"), r.row(23, "before")) << "the normal plot again";
+    EXPECT_EQ(r.row(2, "after"), r.row(2, "before"));
+
+    // The next dump offers the labels as they are.
+    EXPECT_TRUE(r.transcript_has("text 1 1 X-axis label <Field (T)>? "));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Graph Label <My graph>? "));
+}
+
+// Whatever the margins were, the dump leaves the normal ones.
+TEST(ScreenDump, LeavesTheNormalMargins) {
+    kvtest::HardcopyRig t("S<CR><CR><CR><CR><CR>");
+    t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "T", true, true);
+    kv::Program& p = t.p();
+    p.geo.mleft = 0.3f;
+    p.geo.mbottom = 0.05f;
+    kv::hardcopy_menu(p);
+    EXPECT_FLOAT_EQ(p.geo.mleft, 0.1f);
+    EXPECT_FLOAT_EQ(p.geo.mbottom, 0.2f);
+    EXPECT_FLOAT_EQ(p.geo.Wtot, 1.12f);
+    EXPECT_FLOAT_EQ(p.geo.Htot, 1.27f);
+    EXPECT_EQ(t.t.screen.to_py(1.07), 0);
+    EXPECT_EQ(t.t.screen.to_px(-0.1), 0);
+    EXPECT_FALSE(p.plot.plotall);
+    EXPECT_EQ(t.row(25), "A.DAT(T)") << "the second redraw";
+}
+
+// The port question always offers port 1; "Manual-set" is there for the plotter only.
+TEST(HardcopySession, MenusAsShown) {
+    SessionResult r = with_sweep("hardcopy-menus", "HPPC3<CR>PC<CR>PP<ESC><ESC>"
+                                                   "HHOUT.PLT<CR>PP<ESC><ESC>QE")
+                          .run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    long offers = 0;
+    for (const std::string& l : r.transcript)
+        offers += l == "text 1 1 What serial port number is your plotter on < 1 >? ";
+    EXPECT_EQ(offers, 2);
+    const std::string sizes = "text 1 1   Standard  Expand/shrink  Top-(half)  Bottom  Left  Right  Quad  ";
+    EXPECT_TRUE(r.transcript_has(sizes + "Manual-set  "));
+    EXPECT_TRUE(r.transcript_has(sizes));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Name of output file for HPGL commands? "));
+    EXPECT_FALSE(r.has_file("OUT.PLT")) << "Esc in the plot menu writes nothing";
+}
+
+// A name that cannot be created is reported when "Go" opens it; the program goes on.
+TEST(HardcopySession, FileThatCannotBeCreated) {
+    SessionResult r = with_sweep("hardcopy-refused", "HHNOSUCH/OUT.PLT<CR>G<CR>SQE").run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has(
+        "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)"));
+    EXPECT_FALSE(r.transcript_has("text 1 1 Pen # for next dataset (<2>)? "));
+    EXPECT_FALSE(std::filesystem::exists(r.dir + "/NOSUCH"));
+}
+
+// The overwrite check: a beep, the question on row 1, and "N" asks for another name.
+TEST(HardcopySession, OverwriteQuestion) {
+    Session s = with_sweep("hardcopy-overwrite", "HHold.plt<CR>N<CR>NEW.PLT<CR><ESC>"
+                                                 "HHOLD.PLT<CR>Y<CR>G<CR><CR><CR><CR>QE");
+    s.files["OLD.PLT"] = "older";
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    std::vector<std::string> from = r.transcript_from("text 1 1 Name of output file");
+    ASSERT_GE(from.size(), 12u);
+    EXPECT_TRUE(r.transcript_has("beep"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Verify: overwrite old.plt <N>"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Verify: overwrite OLD.PLT <N>"));
+    EXPECT_FALSE(r.has_file("NEW.PLT"));
+    EXPECT_EQ(r.file("OLD.PLT").rfind("IN;\r\n", 0), 0u);
+}
+
+}  // namespace
