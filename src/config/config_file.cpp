@@ -49,7 +49,9 @@ struct Fault {
     bool ended;  // the file ended before this line
 };
 
-bool is_blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+bool is_blank(std::string_view s) {
+    return s.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 class Reader {
 public:
@@ -150,8 +152,8 @@ struct Staged {
 
 std::string config_text(Program& p) {
     Writer w;
-    config::walk(w, {p.app.version, p.store, p.axes, p.plot, p.cursor, p.fit, p.theory,
-                     p.hardcopy});
+    config::walk(w,
+                 {p.app.version, p.store, p.axes, p.plot, p.cursor, p.fit, p.theory, p.hardcopy});
     return w.out;
 }
 

@@ -33,16 +33,16 @@ struct AxisFields {
 };
 
 inline AxisFields x_fields(AxisState& a) {
-    return {a.xdec_lo,   a.xdec_hi,     a.xaxis_mlo, a.xaxis_mhi,   a.xaxis_res,   a.xmin_set,
-            a.xmax_set,  a.xfrom,       a.xto,       a.xmin,        a.xmax,        a.xaxis_lo,
-            a.xaxis_hi,  a.xfrom_axes,  a.xto_axes,  a.xspan,       a.xdecades,    a.xaxis_units,
+    return {a.xdec_lo,     a.xdec_hi,    a.xaxis_mlo,  a.xaxis_mhi, a.xaxis_res, a.xmin_set,
+            a.xmax_set,    a.xfrom,      a.xto,        a.xmin,      a.xmax,      a.xaxis_lo,
+            a.xaxis_hi,    a.xfrom_axes, a.xto_axes,   a.xspan,     a.xdecades,  a.xaxis_units,
             a.xaxis_ticks, a.xaxis_frac, a.xaxis_step, a.xaxis_exp};
 }
 
 inline AxisFields y_fields(AxisState& a) {
-    return {a.ydec_lo,   a.ydec_hi,     a.yaxis_mlo, a.yaxis_mhi,   a.yaxis_res,   a.ymin_set,
-            a.ymax_set,  a.yfrom,       a.yto,       a.ymin,        a.ymax,        a.yaxis_lo,
-            a.yaxis_hi,  a.yfrom_axes,  a.yto_axes,  a.yspan,       a.ydecades,    a.yaxis_units,
+    return {a.ydec_lo,     a.ydec_hi,    a.yaxis_mlo,  a.yaxis_mhi, a.yaxis_res, a.ymin_set,
+            a.ymax_set,    a.yfrom,      a.yto,        a.ymin,      a.ymax,      a.yaxis_lo,
+            a.yaxis_hi,    a.yfrom_axes, a.yto_axes,   a.yspan,     a.ydecades,  a.yaxis_units,
             a.yaxis_ticks, a.yaxis_frac, a.yaxis_step, a.yaxis_exp};
 }
 

@@ -15,8 +15,12 @@ namespace {
 
 constexpr std::size_t print_zone = 14;
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool blank_from(std::string_view s, std::size_t i) {
     for (; i < s.size(); ++i)
@@ -54,8 +58,10 @@ std::optional<Number> scan(std::string_view s, std::size_t i) {
         // num_text writes a positive exponent after a blank: "1.23456E 5".
         std::size_t j = i + 1;
         std::string exponent = "e";
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
-        else if (j < s.size() && s[j] == ' ') ++j;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exponent += s[j++];
+        else if (j < s.size() && s[j] == ' ')
+            ++j;
         const std::size_t first = j;
         while (j < s.size() && digit(s[j])) exponent += s[j++];
         if (j > first) {
@@ -140,7 +146,9 @@ std::string w_text(double x) {
     return s;
 }
 
-std::string t_text(float x) { return num_text(x); }
+std::string t_text(float x) {
+    return num_text(x);
+}
 
 std::string q_text(std::string_view text) {
     std::string out = "\"";
@@ -188,7 +196,8 @@ std::optional<std::string> read_q(std::string_view line) {
     if (i < line.size() && blank_from(line, i + 1)) return text;
     // A quote inside that was not doubled: the text runs from the first quote to the last.
     std::size_t close = line.find_last_not_of(" \t");
-    if (close > open && line[close] == '"') return std::string(line.substr(open + 1, close - open - 1));
+    if (close > open && line[close] == '"')
+        return std::string(line.substr(open + 1, close - open - 1));
     return std::nullopt;
 }
 

@@ -18,8 +18,8 @@ using kvtest::SessionResult;
 std::string p100() {
     std::string f = "Sample 3 at 4.2 K\r\nsweep \"up\"\r\nSTART\r\n";
     for (int i = 1; i <= 100; ++i)
-        f += std::to_string(i) + " " + std::to_string(i % 7) + "." + std::to_string(i % 10) +
-             "\r\n";
+        f +=
+            std::to_string(i) + " " + std::to_string(i % 7) + "." + std::to_string(i % 10) + "\r\n";
     return f;
 }
 
@@ -76,8 +76,9 @@ TEST(ConfigSession, SavedInOneRunAndRestoredInAnother) {
                    {{"conf.cfg", saved}}};
     SessionResult b = second.run();
     ASSERT_EQ(b.exit_status, 0) << b.err;
-    EXPECT_FALSE(b.transcript_has("text 1 1 WARNING! Raw data files required to be on disk! "
-                                  "(<CR> to cont)? "));
+    EXPECT_FALSE(
+        b.transcript_has("text 1 1 WARNING! Raw data files required to be on disk! "
+                         "(<CR> to cont)? "));
     EXPECT_EQ(b.file("again.cfg"), saved);
     EXPECT_EQ(differing_pixels(a.png("before"), b.png("after")), 0);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(b.row(row, "after"), a.row(row, "before")) << row;

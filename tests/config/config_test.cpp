@@ -264,8 +264,7 @@ void expect_same_fields(const kv::Program& a, const kv::Program& b) {
         &kv::AxisState::xaxis_ticks, &kv::AxisState::xaxis_exp,   &kv::AxisState::yaxis_res,
         &kv::AxisState::ydecades,    &kv::AxisState::yaxis_units, &kv::AxisState::yaxis_ticks,
         &kv::AxisState::yaxis_exp};
-    for (std::size_t i = 0; i < std::size(wholes); ++i)
-        EXPECT_EQ(y.*wholes[i], x.*wholes[i]) << i;
+    for (std::size_t i = 0; i < std::size(wholes); ++i) EXPECT_EQ(y.*wholes[i], x.*wholes[i]) << i;
     EXPECT_EQ(y.firstplot, x.firstplot);
     EXPECT_EQ(y.rawstore, x.rawstore);
     EXPECT_EQ(y.replot, x.replot);
@@ -367,8 +366,8 @@ TEST(Config, EveryFieldComesBackAndASecondSaveIsTheSame) {
     fill(a.p());
     const std::string text = kv::config_text(a.p());
     EXPECT_EQ(lines_of(text).size(), std::size_t(comments - 1 + 5));
-    EXPECT_EQ(kvtest::check_golden(text, kvtest::source_dir() + "/tests/config/golden/two-sets.cfg"),
-              "");
+    EXPECT_EQ(
+        kvtest::check_golden(text, kvtest::source_dir() + "/tests/config/golden/two-sets.cfg"), "");
 
     b.p().theory.C[0] = 0.5;  // C(0) and the theory ranges are not in the file
     b.p().theory.theory_xmin[2] = 7;
@@ -445,7 +444,9 @@ std::function<std::string(std::vector<std::string>)> first(int n) {
     };
 }
 
-std::string damaged(int n) { return "Damaged configuration file, line " + std::to_string(n); }
+std::string damaged(int n) {
+    return "Damaged configuration file, line " + std::to_string(n);
+}
 
 TEST(Config, DamagedAndForeignFilesAreRefused) {
     Rig a;
@@ -646,7 +647,8 @@ TEST(Config, SetsReadAgainAfterARestoreIncludingATheorySet) {
     a.st().unsavedset = 0;
     Rig b("<CR><CR><CR><CR>");
     std::string file = "START\r\n";
-    for (int i = 1; i <= 10; ++i) file += std::to_string(i) + " 0 " + std::to_string(i * i) + "\r\n";
+    for (int i = 1; i <= 10; ++i)
+        file += std::to_string(i) + " 0 " + std::to_string(i * i) + "\r\n";
     b.file("A.DAT", file);
     ASSERT_EQ(kv::restore_config_text(b.p(), kv::config_text(a.p())), "");
     b.p().app.recovery_armed = true;
