@@ -58,7 +58,8 @@ void HpglFileChannel::flush() {
     while (left > 0) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(errno));
+        if (n <= 0)
+            throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(errno));
         p += n;
         left -= std::size_t(n);
     }

@@ -50,9 +50,12 @@ bool ask_hpgl_name(Program& p) {
 void speed_menu(Program& p) {
     HardcopyState& hc = p.hardcopy;
     std::string c = p.ui.menu_bar({"Paper", "Transparency", "Numeric"});
-    if (c == "Paper") hc.penspeed = 39;
-    else if (c == "Transparency") hc.penspeed = 10;
-    else if (c == "Numeric") hc.penspeed = plain_number(p.ui, "Pen speed (cm/sec, 0.38 to 38.1)");
+    if (c == "Paper")
+        hc.penspeed = 39;
+    else if (c == "Transparency")
+        hc.penspeed = 10;
+    else if (c == "Numeric")
+        hc.penspeed = plain_number(p.ui, "Pen speed (cm/sec, 0.38 to 38.1)");
 }
 
 void quadrant(Program& p) {
@@ -153,7 +156,8 @@ void y_label_angle(Program& p) {
     HardcopyState& hc = p.hardcopy;
     // Only H and V place the label and the power of ten; anything else is asked again.
     for (;;) {
-        std::string a = p.ui.ask_string("Y-axis label angle: Horizontal or Vertical", hc.ylabelangle);
+        std::string a =
+            p.ui.ask_string("Y-axis label angle: Horizontal or Vertical", hc.ylabelangle);
         std::string first = upper(a.substr(0, 1));
         if (first == "H" || first == "V") {
             hc.ylabelangle = first;

@@ -88,8 +88,8 @@ void hardcopy_sizes(Program& p) {
     PlotState& pl = p.plot;
     const Geometry& g = p.geo;
     const double basechw = hc.basechw, basechh = hc.basechh;
-    hc.plotaspect = float(2 * (double(hc.p2x) - hc.p1xlab) * basechw /
-                          ((double(hc.p2y) - hc.p1y) * basechh));
+    hc.plotaspect =
+        float(2 * (double(hc.p2x) - hc.p1xlab) * basechw / ((double(hc.p2y) - hc.p1y) * basechh));
     pl.symstretch = 1.43f;
     hc.chh = float(hc.charsize * basechh);
     hc.chw = float(hc.charsize * basechw);

@@ -51,8 +51,8 @@ void horizontal_y_label(Program& p) {
     float maxlen = 0;
     for (const std::string& w : words) maxlen = std::max(maxlen, labellen(w));
     const double pitch = 1 + (double(hc.charpitch) - 1) / 2;
-    const double x = -1.2f * pitch * (double(labellen(pl.yticktext)) + 0.5f + maxlen) * chwu -
-                     1.5f * ytick * S;
+    const double x =
+        -1.2f * pitch * (double(labellen(pl.yticktext)) + 0.5f + maxlen) * chwu - 1.5f * ytick * S;
     const double spacing = 0.7f * double(hc.linepitch) * chhu;
     for (std::size_t j = 0; j < lines.size(); ++j) {
         plotter_line(p, pa(x, 0.9f * S - double(j) * spacing));
@@ -61,8 +61,8 @@ void horizontal_y_label(Program& p) {
     if (pl.yexptext.empty()) return;
     const double k = double(lines.size());
     const double ye = std::min(0.9f * S - (k + 2) * spacing, 0.5f * S - chhu / 2);
-    const double xe =
-        -pitch * (double(pl.yticktext.size()) + 2 + labellen(pl.yexptext)) * chwu - 1.5f * ytick * S;
+    const double xe = -pitch * (double(pl.yticktext.size()) + 2 + labellen(pl.yexptext)) * chwu -
+                      1.5f * ytick * S;
     plotter_line(p, "SP1;");
     plotter_line(p, pa(xe, ye));
     write_label(p, pl.yexptext);

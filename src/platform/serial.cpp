@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -38,21 +39,13 @@ long digits(std::string_view s) {
 }
 
 speed_t speed_code(int baud) {
-    switch (baud) {
-        case 75: return B75;
-        case 110: return B110;
-        case 150: return B150;
-        case 300: return B300;
-        case 600: return B600;
-        case 1200: return B1200;
-        case 1800: return B1800;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        default: return B0;
-    }
+    static constexpr std::pair<int, speed_t> speeds[] = {
+        {75, B75},     {110, B110},   {150, B150},     {300, B300},
+        {600, B600},   {1200, B1200}, {1800, B1800},   {2400, B2400},
+        {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}};
+    for (const auto& [b, code] : speeds)
+        if (b == baud) return code;
+    return B0;
 }
 
 // Milliseconds left until the deadline, for poll().
@@ -90,10 +83,14 @@ SerialOptions parse_serial_options(std::string_view text) {
             continue;
         }
         long v = digits(f);
-        if (i == 0 && speed_code(int(v)) != B0) o.baud = int(v);
-        else if (i == 2 && v >= 5 && v <= 8) o.databits = int(v);
-        else if (i == 3 && (v == 1 || v == 2)) o.stopbits = int(v);
-        else bad_options(text);
+        if (i == 0 && speed_code(int(v)) != B0)
+            o.baud = int(v);
+        else if (i == 2 && v >= 5 && v <= 8)
+            o.databits = int(v);
+        else if (i == 3 && (v == 1 || v == 2))
+            o.stopbits = int(v);
+        else
+            bad_options(text);
     }
     for (; i < fields.size(); ++i) {
         std::string_view f = fields[i];
@@ -105,10 +102,14 @@ SerialOptions parse_serial_options(std::string_view text) {
         std::string_view word = f.substr(0, 2), num = f.substr(2);
         long v = num.empty() ? 0 : digits(num);
         if (v < 0 || v > 65535) bad_options(text);
-        if (word == "CS") o.cts_ms = int(v);
-        else if (word == "DS") o.dsr_ms = int(v);
-        else if (word == "CD") o.cd_ms = int(v);
-        else if (word != "OP") bad_options(text);  // the open time-out: opening never waits here
+        if (word == "CS")
+            o.cts_ms = int(v);
+        else if (word == "DS")
+            o.dsr_ms = int(v);
+        else if (word == "CD")
+            o.cd_ms = int(v);
+        else if (word != "OP")
+            bad_options(text);  // the open time-out: opening never waits here
     }
     return o;
 }
@@ -119,11 +120,20 @@ void apply_serial_options(const SerialOptions& o, termios& t) {
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag |= sizes[o.databits - 5] | CREAD;
     switch (o.parity) {
-        case 'E': t.c_cflag |= PARENB; break;
-        case 'O': t.c_cflag |= PARENB | PARODD; break;
-        case 'S': t.c_cflag |= PARENB | CMSPAR; break;  // the parity bit always 0
-        case 'M': t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-        default: break;
+        case 'E':
+            t.c_cflag |= PARENB;
+            break;
+        case 'O':
+            t.c_cflag |= PARENB | PARODD;
+            break;
+        case 'S':
+            t.c_cflag |= PARENB | CMSPAR;
+            break;  // the parity bit always 0
+        case 'M':
+            t.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        default:
+            break;
     }
     if (o.stopbits == 2) t.c_cflag |= CSTOPB;
     // CS: output waits for CTS (the time-out itself is kept by write()). CD0: carrier ignored.
@@ -140,7 +150,8 @@ SerialPort::SerialPort(const std::string& path, std::string_view options)
     : name_(path), options_(parse_serial_options(options)) {
     // Non-blocking: opening must not wait for a carrier, and every wait has its own time-out.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) throw Error(errcode::unavailable, "cannot open " + path + ": " + std::strerror(errno));
+    if (fd_ < 0)
+        throw Error(errcode::unavailable, "cannot open " + path + ": " + std::strerror(errno));
     struct stat st;
     if (fstat(fd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
         ::close(fd_);
@@ -184,7 +195,8 @@ void SerialPort::write(std::string_view bytes) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw Error(errcode::device_io, "cannot write to " + name_ + ": " + std::strerror(errno));
+            throw Error(errcode::device_io,
+                        "cannot write to " + name_ + ": " + std::strerror(errno));
         pollfd pfd{fd_, POLLOUT, 0};
         int r = ::poll(&pfd, 1, left_ms(deadline));
         if (r < 0 && errno == EINTR) continue;
@@ -216,7 +228,8 @@ std::string SerialPort::read_line(double seconds) {
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            throw Error(errcode::device_io, "cannot read from " + name_ + ": " + std::strerror(errno));
+            throw Error(errcode::device_io,
+                        "cannot read from " + name_ + ": " + std::strerror(errno));
         int ms = left_ms(deadline);
         if (ms == 0) throw Error(errcode::device_io, name_ + " gave no answer in time");
         pollfd pfd{fd_, POLLIN, 0};

@@ -15,10 +15,10 @@ struct SerialOptions {
     char parity = 'E';  // N, E, O, S (space) or M (mark)
     int databits = 7;
     int stopbits = 1;
-    bool rts = true;      // RS: RTS is not raised
-    int cts_ms = 1000;    // CS: how long a transmission may wait for CTS
-    int dsr_ms = 1000;    // DS
-    int cd_ms = 0;        // CD: carrier detect
+    bool rts = true;    // RS: RTS is not raised
+    int cts_ms = 1000;  // CS: how long a transmission may wait for CTS
+    int dsr_ms = 1000;  // DS
+    int cd_ms = 0;      // CD: carrier detect
 };
 
 // Reads an option text: speed, parity, data bits, stop bits, then RS, CSn, DSn, CDn, OPn in any
@@ -30,7 +30,7 @@ SerialOptions parse_serial_options(std::string_view text);
 void apply_serial_options(const SerialOptions& o, termios& t);
 
 class SerialPort {
-public:
+  public:
     // Opens the device the path names. Throws Error 68 when it cannot be opened, 54 when it is
     // neither a character device nor a plain file, 57 when a terminal refuses the settings.
     SerialPort(const std::string& path, std::string_view options);
@@ -55,7 +55,7 @@ public:
 
     static constexpr std::size_t max_answer = 128;
 
-private:
+  private:
     int fd_ = -1;
     bool tty_ = false;
     std::string name_;

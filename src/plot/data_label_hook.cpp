@@ -4,6 +4,8 @@
 
 namespace kv {
 
-void plot_data_label(Program& p) { data_label(p); }
+void plot_data_label(Program& p) {
+    data_label(p);
+}
 
 }  // namespace kv

@@ -21,8 +21,8 @@ namespace kvtest {
 class FakePlotter {
   public:
     enum class Mode {
-        reads,        // takes everything
-        stops,        // takes the first "IN;", then nothing; hangs up once the program is stuck
+        reads,  // takes everything
+        stops,  // takes the first "IN;", then nothing; hangs up once the program is stuck
     };
 
     // op_answer: sent (as it is) after every "OP;" that arrives; empty: no answer.

@@ -20,7 +20,9 @@ struct Size {
     float p1x, p1y, p2x, p2y;
 };
 
-Size size_of(const HardcopyState& hc) { return {hc.p1x, hc.p1y, hc.p2x, hc.p2y}; }
+Size size_of(const HardcopyState& hc) {
+    return {hc.p1x, hc.p1y, hc.p2x, hc.p2y};
+}
 
 void expect_size(const HardcopyState& hc, Size s) {
     EXPECT_FLOAT_EQ(hc.p1x, s.p1x);
@@ -118,11 +120,12 @@ TEST(PlotterSetup, SpeedPortAndCharacterSize) {
 }
 
 TEST(PlotMenu, Symbols) {
-    HardcopyRig t("PS"
-                  "x<CR>o<CR>"   // A: "x" stays lower case, open
-                  "d<CR><CR>"    // B: "d" becomes the drawn diamond; no fill given
-                  ".<CR>"        // C: no symbol, so no fill question
-                  "2<CR><ESC>");
+    HardcopyRig t(
+        "PS"
+        "x<CR>o<CR>"  // A: "x" stays lower case, open
+        "d<CR><CR>"   // B: "d" becomes the drawn diamond; no fill given
+        ".<CR>"       // C: no symbol, so no fill question
+        "2<CR><ESC>");
     t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "T", true, true);
     t.plot_set("B.DAT", {{0, 0}, {1, 1}}, "S", true, true);
     t.plot_set("C.DAT", {{0, 0}, {1, 1}}, "*", false, true);
@@ -150,8 +153,8 @@ TEST(PlotMenu, LabelLocationAndAngle) {
     };
     const Case cases[] = {
         {"Dul<CR>", "ul", "H"},
-        {"Dul<CR>D<CR>", "ul", "H"},   // an empty answer keeps the location
-        {"Dul<CR>D.<CR>", "", "H"},    // "." takes it away
+        {"Dul<CR>D<CR>", "ul", "H"},  // an empty answer keeps the location
+        {"Dul<CR>D.<CR>", "", "H"},   // "." takes it away
         {"Yv<CR>", "", "V"},
         {"Yv<CR>Y<CR>", "", "V"},
         {"Yq<CR>horizontal<CR>", "", "H"},  // only H and V are taken
@@ -226,8 +229,10 @@ TEST(HardcopySizes, AspectAndCharacterSizes) {
         hc.charsize = c.charsize;
         t.sizes(c.angle);
         EXPECT_FLOAT_EQ(hc.p1xlab, c.p1xlab);
-        if (std::isinf(c.aspect)) EXPECT_TRUE(std::isinf(hc.plotaspect));
-        else EXPECT_NEAR(hc.plotaspect, c.aspect, 1e-4);
+        if (std::isinf(c.aspect))
+            EXPECT_TRUE(std::isinf(hc.plotaspect));
+        else
+            EXPECT_NEAR(hc.plotaspect, c.aspect, 1e-4);
         EXPECT_NEAR(hc.chw, c.chw, 1e-4);
         EXPECT_NEAR(hc.chh, c.chh, 1e-4);
         EXPECT_NEAR(t.p().plot.symw, c.charsize ? c.chw : 1.62534f, 1e-4) << "symbols alike";

@@ -14,7 +14,8 @@ namespace kvtest {
 struct HardcopyRig : PlotProgram {
     explicit HardcopyRig(const std::string& keys = "") : PlotProgram(keys) {}
 
-    // The key offsets the plot menu sets, the sizes "Go" sets for the plot size in force and the label angle, and the channel open.
+    // The key offsets the plot menu sets, the sizes "Go" sets for the plot size in force and the
+    // label angle, and the channel open.
     void sizes(const std::string& angle = "H") {
         kv::HardcopyState& hc = p().hardcopy;
         hc.ylabelangle = angle;

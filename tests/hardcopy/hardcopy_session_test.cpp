@@ -88,15 +88,17 @@ TEST(ScreenDump, LeavesTheNormalMargins) {
 
 // The port question always offers port 1; "Manual-set" is there for the plotter only.
 TEST(HardcopySession, MenusAsShown) {
-    SessionResult r = with_sweep("hardcopy-menus", "HPPC3<CR>PC<CR>PP<ESC><ESC>"
-                                                   "HHOUT.PLT<CR>PP<ESC><ESC>QE")
+    SessionResult r = with_sweep("hardcopy-menus",
+                                 "HPPC3<CR>PC<CR>PP<ESC><ESC>"
+                                 "HHOUT.PLT<CR>PP<ESC><ESC>QE")
                           .run();
     ASSERT_EQ(r.exit_status, 0) << r.err;
     long offers = 0;
     for (const std::string& l : r.transcript)
         offers += l == "text 1 1 What serial port number is your plotter on < 1 >? ";
     EXPECT_EQ(offers, 2);
-    const std::string sizes = "text 1 1   Standard  Expand/shrink  Top-(half)  Bottom  Left  Right  Quad  ";
+    const std::string sizes =
+        "text 1 1   Standard  Expand/shrink  Top-(half)  Bottom  Left  Right  Quad  ";
     EXPECT_TRUE(r.transcript_has(sizes + "Manual-set  "));
     EXPECT_TRUE(r.transcript_has(sizes));
     EXPECT_TRUE(r.transcript_has("text 1 1 Name of output file for HPGL commands? "));
@@ -115,8 +117,9 @@ TEST(HardcopySession, FileThatCannotBeCreated) {
 
 // The overwrite check: a beep, the question on row 1, and "N" asks for another name.
 TEST(HardcopySession, OverwriteQuestion) {
-    Session s = with_sweep("hardcopy-overwrite", "HHold.plt<CR>N<CR>NEW.PLT<CR><ESC>"
-                                                 "HHOLD.PLT<CR>Y<CR>G<CR><CR><CR><CR>QE");
+    Session s = with_sweep("hardcopy-overwrite",
+                           "HHold.plt<CR>N<CR>NEW.PLT<CR><ESC>"
+                           "HHOLD.PLT<CR>Y<CR>G<CR><CR><CR><CR>QE");
     s.files["OLD.PLT"] = "older";
     SessionResult r = s.run();
     ASSERT_EQ(r.exit_status, 0) << r.err;

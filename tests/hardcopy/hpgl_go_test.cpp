@@ -61,9 +61,11 @@ TEST(Go, SetUpLines) {
                                                "IP 1640, 1000, 9000, 6500;", "VS 39;"};
     const Case cases[] = {
         {"first", "", standard},
-        {"vertical", "YV<CR>",
+        {"vertical",
+         "YV<CR>",
          {"IN;", "IP 1000, 1000, 9000, 6500;", "SC-1000, 10200,-2000, 10700;", "VS 39;"}},
-        {"speed", "PSN20<CR>PPT",
+        {"speed",
+         "PSN20<CR>PPT",
          {"IN;", "IP 1000, 4250, 9000, 7000;", "SC-1000, 10200,-2000, 10700;",
           "IP 1640, 4250, 9000, 7000;", "VS 20;"}},
     };
@@ -114,8 +116,10 @@ TEST(Go, DataLabelCorners) {
         const char* stored;
         float x, y;
     };
-    const Case cases[] = {{"ul", "UL", 1000, 9000}, {"UR", "UR", 6000, 9000},
-                          {"LL", "LL", 1000, 4000}, {"lr", "LR", 6000, 4000},
+    const Case cases[] = {{"ul", "UL", 1000, 9000},
+                          {"UR", "UR", 6000, 9000},
+                          {"LL", "LL", 1000, 4000},
+                          {"lr", "LR", 6000, 4000},
                           {"x", "X", 6000, 4000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loc);
@@ -206,12 +210,13 @@ TEST(Go, WholeHardCopyAgainstItsReference) {
           "text 25 1 <CR> for none, UL for Upper Left, UR, LL or LR",
           "text 1 1 Location for data labels? ",
           "text 25 1 Enclose subscripts in square brackets:[sub], super's in inverted ones:]super[",
-          "text 1 1 Label for A.DAT/N? ", "text 1 1 Label for B.DAT/N? ",
-          "text 1 1 X-axis label? ", "text 1 1 Y-axis label? ", "text 1 1 Graph label? "})
+          "text 1 1 Label for A.DAT/N? ", "text 1 1 Label for B.DAT/N? ", "text 1 1 X-axis label? ",
+          "text 1 1 Y-axis label? ", "text 1 1 Graph label? "})
         EXPECT_TRUE(r.transcript_has(prompt)) << prompt;
-    EXPECT_EQ(kvtest::check_golden(r.file("OUT.PLT"),
-                                   kvtest::source_dir() + "/tests/hardcopy/golden/two-sets-labels.hpgl"),
-              "");
+    EXPECT_EQ(
+        kvtest::check_golden(r.file("OUT.PLT"),
+                             kvtest::source_dir() + "/tests/hardcopy/golden/two-sets-labels.hpgl"),
+        "");
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ TEST(LabelLength, Markup) {
         float len;
     };
     const Case cases[] = {
-        {"a[2]", 1 + 1 / 1.5f},   {"x10]3[", 3 + 1 / 1.5f}, {"[]][", 0},
-        {"H[2]O", 2 + 1 / 1.5f},  {"a]bc", 1 + 2 / 1.5f},  // an open superscript lasts to the end
-        {"Resistance", 10},       {"", 0},
+        {"a[2]", 1 + 1 / 1.5f},
+        {"x10]3[", 3 + 1 / 1.5f},
+        {"[]][", 0},
+        {"H[2]O", 2 + 1 / 1.5f},
+        {"a]bc", 1 + 2 / 1.5f},  // an open superscript lasts to the end
+        {"Resistance", 10},
+        {"", 0},
     };
     for (const Case& c : cases) EXPECT_NEAR(labellen(c.text), c.len, 1e-5) << c.text;
 }

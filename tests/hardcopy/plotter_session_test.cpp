@@ -14,11 +14,13 @@ using kvtest::FakePlotter;
 using kvtest::Session;
 using kvtest::SessionResult;
 
-constexpr const char* problem = "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)";
+constexpr const char* problem =
+    "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)";
 
 const std::string sweep = "0 0\n1 2\n2 3\n3 5\n";
 
-Session plotter_session(const std::string& name, const FakePlotter& plotter, const std::string& keys) {
+Session plotter_session(const std::string& name, const FakePlotter& plotter,
+                        const std::string& keys) {
     Session s;
     s.name = name;
     s.keys = keys;
@@ -63,7 +65,8 @@ TEST(PlotterSession, ManualSetTakesTheAnswerToOp) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_TRUE(r.transcript_has("text 1 1 Set P1 and P2 now (<CR> when ready)? "));
     const std::string got = plotter.received();
-    EXPECT_EQ(got.rfind("IN;\r\nOP;\r\nIN;\r\nIP 1200, 900, 8800, 6100;\r\n", 0), 0u) << got.substr(0, 80);
+    EXPECT_EQ(got.rfind("IN;\r\nOP;\r\nIN;\r\nIP 1200, 900, 8800, 6100;\r\n", 0), 0u)
+        << got.substr(0, 80);
     EXPECT_NE(got.find("IP 1808, 900, 8800, 6100;\r\n"), std::string::npos)
         << "the second IP line, 8 % of the width in for the horizontal Y label";
 }
@@ -75,8 +78,8 @@ TEST(PlotterSession, ManualSetWithoutAProperAnswer) {
         const char* name;
         const char* answer;
     };
-    for (const Case c : {Case{"none", ""}, Case{"three", "1200,900,8800\r"},
-                         Case{"words", "ERROR 3\r"}}) {
+    for (const Case c :
+         {Case{"none", ""}, Case{"three", "1200,900,8800\r"}, Case{"words", "ERROR 3\r"}}) {
         SCOPED_TRACE(c.name);
         FakePlotter plotter(FakePlotter::Mode::reads, c.answer);
         auto start = std::chrono::steady_clock::now();
@@ -113,7 +116,8 @@ TEST(PlotterSession, PlotterThatStopsReading) {
     for (const std::string& l : after) EXPECT_EQ(l.find("Pen #"), std::string::npos) << l;
     auto plot = std::find(after.begin(), after.end(), "key S");
     ASSERT_NE(plot, after.end());
-    EXPECT_NE(std::find(plot, after.end(), "text 1 1 Type Q (no CR) to interrupt plot"), after.end());
+    EXPECT_NE(std::find(plot, after.end(), "text 1 1 Type Q (no CR) to interrupt plot"),
+              after.end());
 }
 
 // A port that cannot be opened: no such device, or a port number below 1.
@@ -123,8 +127,8 @@ TEST(PlotterSession, PortThatCannotBeOpened) {
         const char* device;
         const char* port_keys;
     };
-    for (const Case c : {Case{"missing", "/nonexistent/tty", ""},
-                         Case{"port-0", "/dev/null", "PC0<CR>"}}) {
+    for (const Case c :
+         {Case{"missing", "/nonexistent/tty", ""}, Case{"port-0", "/dev/null", "PC0<CR>"}}) {
         SCOPED_TRACE(c.name);
         Session s;
         s.name = std::string("plotter-open-") + c.name;

@@ -96,7 +96,8 @@ TEST(SerialOptions, LineSettings) {
 struct Pty {
     Pty() {
         char name[128];
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty");
         path = name;
     }
     ~Pty() {
