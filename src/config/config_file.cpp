@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "config/config.h"
 #include "config/layout.h"
@@ -15,8 +17,8 @@ namespace kv {
 namespace {
 
 using config::any_high;
+using config::any_low;
 
-constexpr int any_low = std::numeric_limits<std::int16_t>::min();
 // A fault in the first lines: the file is no configuration file at all.
 constexpr int first_lines = 3;
 

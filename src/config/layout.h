@@ -75,6 +75,7 @@ void axis_lines(IO& io, AxisFields a) {
     io.whole(a.exp);
 }
 
+constexpr int any_low = std::numeric_limits<std::int16_t>::min();
 constexpr int any_high = std::numeric_limits<std::int16_t>::max();
 constexpr int maxsets_limit = settables - 2;  // sets 1 ... 9
 constexpr int curset_line = 113;
