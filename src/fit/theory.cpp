@@ -206,8 +206,8 @@ void change(Program& p, const std::string& answer, TheoryParams& q) {
     }
 }
 
-// Shows the parameters and, for a new set, lets them be changed until an empty answer, as long
-// as a parameter the law divides by is 0. False when such a 0 stops a pass.
+// Shows the parameters; for a new set, the change loop, which an empty answer ends unless a
+// parameter the law divides by is 0. False when such a 0 stops a pass.
 bool parameters(Program& p, Model m, std::size_t c, bool pass) {
     Console& ui = p.ui;
     TheoryState& th = p.theory;
