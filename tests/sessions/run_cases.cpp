@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "support/session.h"
 
@@ -130,13 +132,23 @@ void run_case(const fs::path& dir) {
 
 }  // namespace
 
+// With --case=NAME only that folder runs (ctest runs each folder as a test of its own); a name
+// that is no folder fails, so a case cannot pass without running.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    std::string only;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).rfind("--case=", 0) == 0) only = argv[i] + 7;
     fs::path root = fs::path(KV_SOURCE_DIR) / "tests" / "sessions" / "cases";
     std::vector<fs::path> cases;
     if (fs::exists(root))
         for (const auto& e : fs::directory_iterator(root))
-            if (e.is_directory()) cases.push_back(e.path());
+            if (e.is_directory() && (only.empty() || e.path().filename() == only))
+                cases.push_back(e.path());
+    if (!only.empty() && cases.empty()) {
+        std::fprintf(stderr, "no session case %s\n", only.c_str());
+        return 1;
+    }
     std::sort(cases.begin(), cases.end());
     for (const fs::path& dir : cases)
         testing::RegisterTest("Session", dir.filename().string().c_str(), nullptr, nullptr,
