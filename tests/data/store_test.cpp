@@ -150,6 +150,8 @@ TEST(AdmitFile, TooLargeWithAnUnsavedSetIsRefusedAndUndone) {
     fake_read(r.p(), "MORE.DAT", line_of(7000));
     st.xscale[2] = 3;
     st.sortflag[2] = "Y";
+    r.p().theory.W[2] = 5.3e-5f;  // as a theory set of that number would have left them
+    r.p().theory.theory_xmax[2] = 7;
     st.ncomments = 1;
     st.comment[1] = "more";
 
@@ -172,6 +174,8 @@ TEST(AdmitFile, TooLargeWithAnUnsavedSetIsRefusedAndUndone) {
     EXPECT_EQ(st.setname[2], "");
     EXPECT_EQ(st.xscale[2], 1);
     EXPECT_EQ(st.sortflag[2], "");
+    EXPECT_EQ(r.p().theory.W[2], 0);  // a later theory set does not inherit from a refused one
+    EXPECT_EQ(r.p().theory.theory_xmax[2], 0);
 }
 
 TEST(AdmitFile, LargeSetsLoseTheirSymbol) {
