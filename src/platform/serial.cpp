@@ -153,12 +153,12 @@ SerialPort::SerialPort(const std::string& path, std::string_view options)
     if (fd_ < 0)
         throw Error(errcode::unavailable, "cannot open " + path + ": " + std::strerror(errno));
     struct stat st;
-    if (fstat(fd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
+    if (fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode)) {
         ::close(fd_);
         throw Error(errcode::bad_mode, path + " is no device");
     }
     tty_ = isatty(fd_);
-    if (!tty_) return;  // a printer port or a plain file takes the bytes as they are
+    if (!tty_) return;  // a printer port takes the bytes as they are
     termios t;
     if (tcgetattr(fd_, &t) != 0) {
         ::close(fd_);
@@ -223,7 +223,7 @@ std::string SerialPort::read_line(double seconds) {
             continue;
         }
         if (n == 0) {
-            // A plain file, or a terminal whose other end has gone: nothing more will come.
+            // The other end has gone (or the device gives no input): nothing more will come.
             throw Error(errcode::device_io, name_ + " gave no answer");
         }
         if (errno == EINTR) continue;

@@ -32,7 +32,7 @@ void apply_serial_options(const SerialOptions& o, termios& t);
 class SerialPort {
   public:
     // Opens the device the path names. Throws Error 68 when it cannot be opened, 54 when it is
-    // neither a character device nor a plain file, 57 when a terminal refuses the settings.
+    // no character device, 57 when a terminal refuses the settings.
     SerialPort(const std::string& path, std::string_view options);
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;

@@ -186,6 +186,10 @@ TEST(SerialPort, DevicesThatCannotBeOpened) {
         << "a folder cannot be opened for writing";
     EXPECT_EQ(code_of([&] { SerialPort(fifo, plotter_options); }), errcode::bad_mode);
     std::remove(fifo.c_str());
+    const std::string plain = std::string(KV_BINARY_DIR) + "/serial-test-file";
+    std::fclose(std::fopen(plain.c_str(), "w"));
+    EXPECT_EQ(code_of([&] { SerialPort(plain, plotter_options); }), errcode::bad_mode);
+    std::remove(plain.c_str());
 }
 
 // The answer to "OP;": four numbers, nothing else.
