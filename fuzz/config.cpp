@@ -1,0 +1,72 @@
+// Arbitrary bytes as a configuration file, restored into a freshly reset program: a refused file
+// leaves the program without sets; an accepted one saves to a text that restores and saves the
+// same again, and the program can redraw what it holds.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/program.h"
+#include "app/shared.h"
+#include "config/config.h"
+#include "platform/error.h"
+#include "platform/headless/headless.h"
+#include "plot/pipeline.h"
+
+namespace {
+
+// Enter for every question: messages are answered, names left empty.
+class Enter : public kv::Keyboard {
+public:
+    std::string wait_key() override { return "\r"; }
+    std::string wait_key_for(double) override { return "\r"; }
+    std::string poll() override { return ""; }
+    std::string poll_idle() override { return "\r"; }
+};
+
+struct World {
+    kv::Screen screen;
+    Enter keys;
+    kv::HeadlessClock clock;
+    kv::HeadlessSound sound{nullptr};
+    kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
+    std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
+
+    // As "Restore-plot/config" leaves it before reading the file.
+    void reset() {
+        p->clear_all();
+        kv::initialise_program(*p, true);
+    }
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "config fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World w;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    w.reset();
+    if (!kv::restore_config_text(*w.p, text).empty()) {
+        if (w.p->store.nsets != 0) fail("a refused file left sets behind");
+        return 0;
+    }
+    const std::string saved = kv::config_text(*w.p);
+    w.reset();
+    if (!kv::restore_config_text(*w.p, saved).empty()) fail("a saved file is refused");
+    if (kv::config_text(*w.p) != saved) fail("a saved file does not save the same again");
+    try {
+        kv::plot_pipeline(*w.p);
+    } catch (const kv::Error&) {
+        // A set to be read again from a file that is not there: the recovery's business.
+    } catch (const kv::ProgramEnd&) {
+        // The residency rule may end the program after offering the save check.
+    }
+    return 0;
+}
