@@ -20,10 +20,6 @@ struct Size {
     float p1x, p1y, p2x, p2y;
 };
 
-Size size_of(const HardcopyState& hc) {
-    return {hc.p1x, hc.p1y, hc.p2x, hc.p2y};
-}
-
 void expect_size(const HardcopyState& hc, Size s) {
     EXPECT_FLOAT_EQ(hc.p1x, s.p1x);
     EXPECT_FLOAT_EQ(hc.p1y, s.p1y);

@@ -166,7 +166,7 @@ TEST(Go, ReplacesAnOlderFile) {
 TEST(Go, NameThatCannotBeCreated) {
     const std::string dir = folder("refused");
     fs::create_directories(dir + "/AFOLDER");
-    for (const std::string name : {dir + "/NOSUCH/OUT.PLT", dir + "/AFOLDER", dir + "/A*.PLT"}) {
+    for (const std::string& name : {dir + "/NOSUCH/OUT.PLT", dir + "/AFOLDER", dir + "/A*.PLT"}) {
         SCOPED_TRACE(name);
         HardcopyRig t("H" + name + "<CR>G");
         t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);

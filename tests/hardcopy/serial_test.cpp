@@ -213,8 +213,9 @@ TEST(OpAnswer, FourNumbers) {
         SCOPED_TRACE(c.text);
         float v[4] = {-1, -1, -1, -1};
         ASSERT_EQ(parse_op_answer(c.text, v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], c.v[i]);
+        }
     }
 }
 
