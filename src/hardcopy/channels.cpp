@@ -68,24 +68,11 @@ void HpglFileChannel::flush() {
 
 void HpglFileChannel::finish() {
     flush();
-    if (fsync(fd_) != 0) throw Error(errcode::device_io, "cannot write " + path_);
-    // An existing file keeps its permissions; a new one gets the usual ones.
-    struct stat st;
-    mode_t mode = 0666;
-    if (stat(path_.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    fchmod(fd_, mode);
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) throw Error(errcode::device_io, "cannot write " + path_);
-    if (rename(tmpname_.c_str(), path_.c_str()) != 0)
-        throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(errno));
+    int err = replace_file(fd, tmpname_, path_);
     tmpname_.clear();
+    if (err != 0) throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(err));
 }
 
 SerialHpglChannel::~SerialHpglChannel() {
