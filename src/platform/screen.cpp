@@ -273,13 +273,17 @@ void Screen::newline() {
 
 void Screen::put_text(std::string_view text) {
     for (unsigned char c : text) {
-        if (col_ > cols_) {
-            if (row_ >= rows_) return;
-            ++row_;
-            col_ = 1;
+        // A TAB moves on to the next tab stop (every eight columns) with blanks.
+        int cells = c == '\t' ? 8 - (col_ - 1) % 8 : 1;
+        for (int i = 0; i < cells; ++i) {
+            if (col_ > cols_) {
+                if (row_ >= rows_) return;
+                ++row_;
+                col_ = 1;
+            }
+            draw_cell(row_, col_, c == '\t' ? ' ' : c);
+            ++col_;
         }
-        draw_cell(row_, col_, c);
-        ++col_;
     }
 }
 

@@ -69,7 +69,8 @@ public:
     int foreground() const { return colours_ == 16 ? 15 : colours_ - 1; }
 
     // Text grid: rows and columns from 1. print() writes at the cursor and moves it on, wrapping
-    // to the next row; the last row never scrolls, text beyond its end is dropped.
+    // to the next row; the last row never scrolls, text beyond its end is dropped. A TAB moves
+    // to the next tab stop (columns 9, 17, ...).
     void locate(int row, int col);
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }

@@ -110,6 +110,16 @@ TEST(Messages, AnyKeyContinues) {
     EXPECT_EQ(d.row(1), "File not found (<CR> to cont.)");
 }
 
+TEST(Text, TabsMoveToTheNextStop) {
+    Dialogue d("");
+    d.ui().locate(25, 1);
+    d.ui().print("RMS-\tCalculate");
+    EXPECT_EQ(d.row(25), "RMS-    Calculate");
+    d.ui().locate(24, 1);
+    d.ui().print("\tfor");
+    EXPECT_EQ(d.row(24), "        for");
+}
+
 TEST(Text, CentredLines) {
     Dialogue d("");
     d.ui().centre_line(25, "Graph");
