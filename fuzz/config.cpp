@@ -1,6 +1,8 @@
 // Arbitrary bytes as a configuration file, restored into a freshly reset program: a refused file
 // leaves the program without sets; an accepted one saves to a text that restores and saves the
 // same again, and the program can redraw what it holds.
+#include "config/config.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 
 #include "app/program.h"
 #include "app/shared.h"
-#include "config/config.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "plot/pipeline.h"
@@ -20,7 +21,7 @@ namespace {
 
 // Enter for every question: messages are answered, names left empty.
 class Enter : public kv::Keyboard {
-public:
+  public:
     std::string wait_key() override { return "\r"; }
     std::string wait_key_for(double) override { return "\r"; }
     std::string poll() override { return ""; }

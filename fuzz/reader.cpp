@@ -29,14 +29,14 @@ namespace {
 // Keys for the questions the program asks; Enter when none are left, which answers every
 // message and gives an empty name.
 class FuzzKeys : public kv::Keyboard {
-public:
+  public:
     std::deque<std::string> keys;
     std::string wait_key() override { return next(); }
     std::string wait_key_for(double) override { return next(); }
     std::string poll() override { return ""; }
     std::string poll_idle() override { return next(); }
 
-private:
+  private:
     std::string next() {
         if (keys.empty()) return "\r";
         std::string k = keys.front();

@@ -1,7 +1,7 @@
 // Kurvanta: options, the choice of backend, and the run.
 #include <fstream>
-#include <map>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     std::vector<kv::ScriptItem> script = read_script(o.keys);
     std::unique_ptr<kv::Transcript> transcript;
     try {
-        if (!o.transcript.empty()) transcript = std::make_unique<kv::Transcript>(o.transcript, !o.headless);
+        if (!o.transcript.empty())
+            transcript = std::make_unique<kv::Transcript>(o.transcript, !o.headless);
     } catch (const std::runtime_error& e) {
         bad(e.what());
     }
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
     }
 #endif
     if (!kb) {
-        keyboard = std::make_unique<kv::HeadlessKeyboard>(std::move(script), screen, transcript.get());
+        keyboard =
+            std::make_unique<kv::HeadlessKeyboard>(std::move(script), screen, transcript.get());
         clock = std::make_unique<kv::HeadlessClock>();
         sound = std::make_unique<kv::HeadlessSound>(transcript.get());
         kb = keyboard.get();

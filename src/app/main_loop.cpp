@@ -14,7 +14,9 @@ namespace kv {
 
 namespace {
 
-std::string hyphens(std::string_view item) { return std::string(item.size(), '-'); }
+std::string hyphens(std::string_view item) {
+    return std::string(item.size(), '-');
+}
 
 // The quit steps; true when the main loop goes on.
 void quit_menu(Program& p) {
@@ -29,15 +31,24 @@ void quit_menu(Program& p) {
 }
 
 void dispatch(Program& p, const std::string& choice) {
-    if (choice == "Data") data_menu(p);
-    else if (choice == "Axes") axes_menu(p);
-    else if (choice == "Options") options_menu(p);
-    else if (choice == "Screen-Plot") screen_plot(p);
-    else if (choice == "Cursor") cursor(p);
-    else if (choice == "Fits") fits(p);
-    else if (choice == "Hard-copy") hardcopy_menu(p);
-    else if (choice == "Massage") massage_menu(p);
-    else if (choice == "Quit") quit_menu(p);
+    if (choice == "Data")
+        data_menu(p);
+    else if (choice == "Axes")
+        axes_menu(p);
+    else if (choice == "Options")
+        options_menu(p);
+    else if (choice == "Screen-Plot")
+        screen_plot(p);
+    else if (choice == "Cursor")
+        cursor(p);
+    else if (choice == "Fits")
+        fits(p);
+    else if (choice == "Hard-copy")
+        hardcopy_menu(p);
+    else if (choice == "Massage")
+        massage_menu(p);
+    else if (choice == "Quit")
+        quit_menu(p);
     // A hyphen item and "ESC" do nothing.
 }
 

@@ -14,7 +14,7 @@ namespace kv {
 namespace {
 
 // EGA colour numbers of palette registers 1 ... 15 on the 16-colour screen.
-constexpr std::array<int, 16> palette_table = {0,  54, 36, 9, 18, 38, 45, 27,
+constexpr std::array<int, 16> palette_table = {0,  54, 36, 9,  18, 38, 45, 27,
                                                53, 34, 15, 19, 55, 6,  39, 54};
 
 struct Quotation {
@@ -57,8 +57,10 @@ double next_random(AppState& app) {
 
 void title_screen(Program& p) {
     Console& ui = p.ui;
-    if (p.app.cardtype == 2) ui.screen().open(720, 348, 80, 2);
-    else ui.screen().open(320, 200, 40, 4);
+    if (p.app.cardtype == 2)
+        ui.screen().open(720, 348, 80, 2);
+    else
+        ui.screen().open(320, 200, 40, 4);
     ui.centre_text(10, "Kurvanta", p.app.cardtype);
     ui.centre_text(11, "version  " + int_text(p.app.version), p.app.cardtype);
     for (const auto& [row, text] : credits) ui.centre_text(row, text, p.app.cardtype);
@@ -78,7 +80,9 @@ void title_screen(Program& p) {
 
 }  // namespace
 
-void open_text_screen(Program& p) { p.ui.screen().open(720, 400, 80, 2); }
+void open_text_screen(Program& p) {
+    p.ui.screen().open(720, 400, 80, 2);
+}
 
 std::int16_t probe_adapter(Program& p) {
     int code = p.platform.card;
@@ -92,17 +96,23 @@ void set_screen_mode(Program& p) {
             s.open(640, 350, 80, 2);
             p.app.cardtype = 5;
             break;
-        case 2: s.open(720, 348, 80, 2); break;
+        case 2:
+            s.open(720, 348, 80, 2);
+            break;
         case 3:
             s.cls();
             p.ui.print_line("Graphics adapter required.");
             throw ProgramEnd{1};
-        case 6: s.open(640, 200, 80, 2); break;
+        case 6:
+            s.open(640, 200, 80, 2);
+            break;
         case 7:
             s.open(640, 480, 80, 2);
             p.app.cardtype = 8;
             break;
-        default: s.open(640, 350, 80, 16); break;  // 5, the EGA and VGA colour screen
+        default:
+            s.open(640, 350, 80, 16);
+            break;  // 5, the EGA and VGA colour screen
     }
 }
 
@@ -124,10 +134,12 @@ void initialise_program(Program& p, bool restore_mode) {
     set_screen_mode(p);
     Screen& screen = p.ui.screen();
     if (app.colourscreen)
-        for (int reg = 1; reg <= 15; ++reg) screen.set_palette(reg, palette_table[std::size_t(reg)]);
+        for (int reg = 1; reg <= 15; ++reg)
+            screen.set_palette(reg, palette_table[std::size_t(reg)]);
 
     Store& st = p.store;
-    for (int i = 1; i <= 9; ++i) st.symbol[std::size_t(i)] = std::string(1, symbol_letters[std::size_t(i - 1)]);
+    for (int i = 1; i <= 9; ++i)
+        st.symbol[std::size_t(i)] = std::string(1, symbol_letters[std::size_t(i - 1)]);
     st.shapesym[1] = st.shapesym[2] = st.shapesym[3] = true;
 
     build_symbol_images(p.images, screen, app.colourscreen);

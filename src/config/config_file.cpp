@@ -23,7 +23,7 @@ using config::any_low;
 constexpr int first_lines = 3;
 
 class Writer {
-public:
+  public:
     std::string out;
 
     void flag(const bool& v) { line(v ? "-1" : "0"); }
@@ -39,7 +39,7 @@ public:
             line(config::q_text(st.comment[std::size_t(i)]));
     }
 
-private:
+  private:
     void line(std::string_view s) {
         out += s;
         out += "\r\n";
@@ -56,7 +56,7 @@ bool is_blank(std::string_view s) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : lines_(text) {}
 
     void flag(bool& v) { v = number() != 0; }
@@ -91,7 +91,7 @@ public:
         st.ncomments = std::int16_t(n);
     }
 
-private:
+  private:
     [[noreturn]] void fault() const { throw Fault{line_, false}; }
 
     template <class T>

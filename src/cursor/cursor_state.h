@@ -18,7 +18,7 @@ struct CursorState {
     bool cornerset = false;
     float corner1x = 0, corner1y = 0;
     float cursorvalx = 0, cursorvaly = 0;  // data units
-    float dotspacing = 0;                 // of the dotted zoom rectangle
+    float dotspacing = 0;                  // of the dotted zoom rectangle
 
     SetTable<std::int16_t> nbreaks{};
     // breaks[k][i]: the point at which subset k of set i ends, k = 1 ... nbreaks(i).

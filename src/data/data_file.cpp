@@ -16,14 +16,18 @@ namespace {
 
 constexpr std::size_t none = std::string_view::npos;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool has_nonblank(std::string_view line) { return line.find_first_not_of(' ') != none; }
+bool has_nonblank(std::string_view line) {
+    return line.find_first_not_of(' ') != none;
+}
 
 // next_field over one line, for positions that only grow: each separator's next position is
 // remembered, so that splitting a long line costs one pass and not one pass per field.
 class FieldSplitter {
-public:
+  public:
     explicit FieldSplitter(std::string_view line) : line_(line) {}
 
     int next(int p) {
@@ -41,7 +45,7 @@ public:
         return r < line_.size() ? int(r + 1) : 0;
     }
 
-private:
+  private:
     struct Finder {
         char c;
         std::size_t from = none, at = none;  // the search from `from` found `at`
@@ -65,10 +69,10 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
     bool negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::uint64_t m = 0;
-    int taken = 0;         // digits in m, from the first non-zero one
-    int frac = 0;          // digits after the point
-    int run = 0;           // digits since the first non-zero one
-    bool exact = true;     // every digit is in m
+    int taken = 0;      // digits in m, from the first non-zero one
+    int frac = 0;       // digits after the point
+    int run = 0;        // digits since the first non-zero one
+    bool exact = true;  // every digit is in m
     int digits = 0;
     sig = 0;
     auto digit = [&](char c, bool after_point) {
@@ -127,7 +131,7 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
 // Items of list mode: a number ends at a blank, a comma, a TAB or a line end, and any run of
 // them separates two numbers. Counts lines for the messages.
 class ItemCursor {
-public:
+  public:
     ItemCursor(std::string_view text, std::size_t pos, long line)
         : text_(text), pos_(pos), line_(line) {}
 
@@ -135,8 +139,10 @@ public:
         std::size_t n = text_.size();
         while (pos_ < n) {
             char c = text_[pos_];
-            if (c == '\n' || (c == '\r' && (pos_ + 1 >= n || text_[pos_ + 1] != '\n'))) ++line_;
-            else if (c != ' ' && c != ',' && c != '\t' && c != '\r') break;
+            if (c == '\n' || (c == '\r' && (pos_ + 1 >= n || text_[pos_ + 1] != '\n')))
+                ++line_;
+            else if (c != ' ' && c != ',' && c != '\t' && c != '\r')
+                break;
             ++pos_;
         }
         if (pos_ >= n) return false;
@@ -151,7 +157,7 @@ public:
     }
     long line() const { return line_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_;
     long line_;
@@ -187,7 +193,9 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
 
 }  // namespace
 
-int next_field(std::string_view line, int p) { return FieldSplitter(line).next(p); }
+int next_field(std::string_view line, int p) {
+    return FieldSplitter(line).next(p);
+}
 
 int count_fields(std::string_view line) {
     std::size_t first = line.find_first_not_of(' ');

@@ -20,13 +20,13 @@ int count_fields(std::string_view line);
 
 // Lines of a text as TextReader reads them: ended by CR LF, CR or LF.
 class LineCursor {
-public:
+  public:
     explicit LineCursor(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
     bool eof() const { return pos_ >= text_.size(); }
     std::string_view next();  // "" at the end
     std::size_t pos() const { return pos_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_;
 };

@@ -26,7 +26,9 @@ std::string file_part(const std::string& name) {
     return ends_in_n(name) ? name.substr(0, name.size() - 2) : name;
 }
 
-bool is_theory(const std::string& name) { return name.compare(0, 6, "THEORY") == 0; }
+bool is_theory(const std::string& name) {
+    return name.compare(0, 6, "THEORY") == 0;
+}
 
 // A whole number typed at a plain question, asked again until it fits a 16-bit integer.
 std::int16_t ask_whole(Console& ui, std::string_view prompt) {
@@ -106,8 +108,10 @@ void begin_set(Program& p) {
 // A file that cannot be taken: a new read is undone, a set read again in a pass stays empty.
 void refuse(Program& p, bool new_set, const std::string& message) {
     p.ui.show_message(message);
-    if (new_set) undo_read(p);
-    else p.store.readcount[std::size_t(p.store.curset)] = 0;
+    if (new_set)
+        undo_read(p);
+    else
+        p.store.readcount[std::size_t(p.store.curset)] = 0;
 }
 
 // From the theory hand-over on: comments, layout, options, points, the capacity rule. new_set:
@@ -119,12 +123,13 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
 
     if (is_theory(st.curname)) {
         if (!theory_curve(p)) {
-            if (new_set) undo_read(p);
-            else st.readcount[c] = 0;
+            if (new_set)
+                undo_read(p);
+            else
+                st.readcount[c] = 0;
             return;
         }
-        if (st.sortflag[c] == "Y")
-            exchange_sort(st.xwork.data(), st.ywork.data(), st.readcount[c]);
+        if (st.sortflag[c] == "Y") exchange_sort(st.xwork.data(), st.ywork.data(), st.readcount[c]);
         admit_file(p);
         return;
     }
@@ -263,6 +268,8 @@ void read_from_name_prompt(Program& p) {
     }
 }
 
-void reread_current_set(Program& p) { read_set(p, nullptr, false); }
+void reread_current_set(Program& p) {
+    read_set(p, nullptr, false);
+}
 
 }  // namespace kv

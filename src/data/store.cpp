@@ -114,8 +114,8 @@ void undo_read(Program& p) {
     st.sortflag[r].clear();
     // Nor may a refused theory set's parameters be inherited by a later theory set.
     TheoryState& th = p.theory;
-    for (SetTable<float>* t : {&th.W, &th.Ho, &th.D, &th.Taui, &th.Tauso, &th.Li, &th.Lso,
-                               &th.Beta, &th.theory_xmin, &th.theory_xmax})
+    for (SetTable<float>* t : {&th.W, &th.Ho, &th.D, &th.Taui, &th.Tauso, &th.Li, &th.Lso, &th.Beta,
+                               &th.theory_xmin, &th.theory_xmax})
         (*t)[r] = 0;
 
     st.nsets = std::int16_t(st.nsets - 1);

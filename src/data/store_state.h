@@ -14,7 +14,7 @@ constexpr int maxcomments = 1000;
 // first 1000 lines and reads back with its comments.
 constexpr int maxkeptcomments = maxcomments - 1;
 constexpr int maxcolumns = 10;
-constexpr int settables = 11;     // per-set tables are indexed 0 ... 10; sets are 1 ... 9
+constexpr int settables = 11;  // per-set tables are indexed 0 ... 10; sets are 1 ... 9
 
 template <class T>
 using SetTable = std::array<T, settables>;

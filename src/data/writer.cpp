@@ -134,7 +134,9 @@ void writer(Program& p) {
 
 }  // namespace
 
-void write_set(Program& p) { writer(p); }
+void write_set(Program& p) {
+    writer(p);
+}
 
 void write_set_from_name_prompt(Program& p) {
     writer(p);

@@ -10,8 +10,8 @@ namespace kv {
 
 struct FitState {
     float fit_initial_x = 0, fit_final_x = 0;
-    double fit_intercept = 0;    // a, kept in double
-    float fit_slope = 0;         // b as single ...
+    double fit_intercept = 0;     // a, kept in double
+    float fit_slope = 0;          // b as single ...
     double fit_slope_double = 0;  // ... and in double
     float fit_intercept_err = 0, fit_slope_err = 0, fit_r = 0;
 };

@@ -72,7 +72,8 @@ void HpglFileChannel::finish() {
     fd_ = -1;
     int err = replace_file(fd, tmpname_, path_);
     tmpname_.clear();
-    if (err != 0) throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(err));
+    if (err != 0)
+        throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(err));
 }
 
 SerialHpglChannel::~SerialHpglChannel() {

@@ -53,7 +53,9 @@ bool is_plain_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool hidden(std::string_view name) { return !name.empty() && name[0] == '.'; }
+bool hidden(std::string_view name) {
+    return !name.empty() && name[0] == '.';
+}
 
 }  // namespace
 
@@ -64,8 +66,8 @@ std::string resolve_name(std::string_view typed) {
     std::size_t start = name[0] == '/' ? 1 : 0;
     while (start <= name.size()) {
         std::size_t slash = name.find('/', start);
-        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+        std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
             std::string exact = join(out, part);
             if (part == "." || part == ".." || exists(exact)) {

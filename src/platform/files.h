@@ -17,7 +17,7 @@ bool file_exists(std::string_view name);
 
 // A text file read whole. Lines end with CR LF, CR or LF; a Ctrl-Z ends the text.
 class TextReader {
-public:
+  public:
     explicit TextReader(std::string_view name);  // throws Error: 53 missing, 75 not readable
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -31,7 +31,7 @@ public:
     std::size_t pos() const { return pos_; }
     void seek(std::size_t pos) { pos_ = pos < text_.size() ? pos : text_.size(); }
 
-private:
+  private:
     std::string text_;
     std::size_t pos_ = 0;
 };
@@ -39,7 +39,7 @@ private:
 // A text file written to a temporary file beside its target and renamed over it by commit(), so
 // a failure (a full disk: Error 61) leaves any earlier file as it was.
 class TextWriter {
-public:
+  public:
     explicit TextWriter(std::string_view name);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -52,7 +52,7 @@ public:
     }
     void commit();  // throws Error
 
-private:
+  private:
     std::string path_;
     std::string buf_;
 };

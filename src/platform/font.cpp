@@ -39,7 +39,9 @@ std::uint32_t utf8(const std::uint8_t*& p, const std::uint8_t* end) {
 
 }  // namespace
 
-int Font::glyph_for(unsigned char c) const { return latin1[c]; }
+int Font::glyph_for(unsigned char c) const {
+    return latin1[c];
+}
 
 const std::uint8_t* Font::row(unsigned char c, int r) const {
     return &glyphs[(std::size_t(glyph_for(c)) * height + r) * bytes_per_row];
@@ -91,8 +93,10 @@ Font load_psf(const std::string& path) {
                     std::uint32_t u = p[0] | (p[1] << 8);
                     p += 2;
                     if (u == 0xFFFF) break;
-                    if (u == 0xFFFE) in_seq = true;
-                    else if (!in_seq) add(u, g);
+                    if (u == 0xFFFE)
+                        in_seq = true;
+                    else if (!in_seq)
+                        add(u, g);
                 }
             } else {
                 bool in_seq = false;

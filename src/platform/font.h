@@ -12,8 +12,8 @@ struct Font {
     int width = 8;
     int height = 0;
     int bytes_per_row = 1;
-    std::vector<std::uint8_t> glyphs;            // glyph after glyph, row after row
-    std::array<int, 256> latin1{};  // the glyph of each Latin-1 character ('?' when none)
+    std::vector<std::uint8_t> glyphs;  // glyph after glyph, row after row
+    std::array<int, 256> latin1{};     // the glyph of each Latin-1 character ('?' when none)
 
     // Row r of the glyph for a Latin-1 character (bit 7 of the first byte is the leftmost pixel).
     const std::uint8_t* row(unsigned char c, int r) const;

@@ -10,13 +10,13 @@ struct KeyToken {
 };
 
 inline constexpr KeyToken key_tokens[] = {
-    {"CR", false, 13},    {"ESC", false, 27},  {"TAB", false, 9},    {"BS", false, 8},
-    {"SP", false, ' '},   {"LT", false, '<'},  {"UP", true, 72},     {"DOWN", true, 80},
-    {"LEFT", true, 75},   {"RIGHT", true, 77}, {"HOME", true, 71},   {"END", true, 79},
-    {"PGUP", true, 73},   {"PGDN", true, 81},  {"INS", true, 82},    {"DEL", true, 83},
-    {"F1", true, 59},     {"F2", true, 60},    {"F3", true, 61},     {"F4", true, 62},
-    {"F5", true, 63},     {"F6", true, 64},    {"F7", true, 65},     {"F8", true, 66},
-    {"F9", true, 67},     {"F10", true, 68},
+    {"CR", false, 13},  {"ESC", false, 27},  {"TAB", false, 9},  {"BS", false, 8},
+    {"SP", false, ' '}, {"LT", false, '<'},  {"UP", true, 72},   {"DOWN", true, 80},
+    {"LEFT", true, 75}, {"RIGHT", true, 77}, {"HOME", true, 71}, {"END", true, 79},
+    {"PGUP", true, 73}, {"PGDN", true, 81},  {"INS", true, 82},  {"DEL", true, 83},
+    {"F1", true, 59},   {"F2", true, 60},    {"F3", true, 61},   {"F4", true, 62},
+    {"F5", true, 63},   {"F6", true, 64},    {"F7", true, 65},   {"F8", true, 66},
+    {"F9", true, 67},   {"F10", true, 68},
 };
 
 }  // namespace kv::key

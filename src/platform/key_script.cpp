@@ -66,12 +66,14 @@ std::vector<ScriptItem> parse_key_script(std::string_view text) {
         bool found = false;
         for (const key::KeyToken& t : key::key_tokens) {
             if (tok == t.token) {
-                add_key(t.extended ? std::string(1, '\0') + char(t.code) : std::string(1, char(t.code)));
+                add_key(t.extended ? std::string(1, '\0') + char(t.code)
+                                   : std::string(1, char(t.code)));
                 found = true;
                 break;
             }
         }
-        if (!found) throw std::invalid_argument("key script: unknown token <" + std::string(body) + ">");
+        if (!found)
+            throw std::invalid_argument("key script: unknown token <" + std::string(body) + ">");
     }
     if (ahead) throw std::invalid_argument("key script: <AHEAD> at the end, before no key");
     return items;

@@ -12,9 +12,9 @@ namespace kv {
 struct ScriptItem {
     enum class Kind { key, snap, prtsc };
     Kind kind = Kind::key;
-    std::string key;   // for keys: one character, or "\0" and a scan code
+    std::string key;     // for keys: one character, or "\0" and a scan code
     bool ahead = false;  // typed ahead: a poll sees it once the key before it has been read
-    std::string name;  // for snaps
+    std::string name;    // for snaps
 };
 
 // Parses a key script; throws std::invalid_argument naming the problem (an unknown token, a
@@ -24,7 +24,7 @@ std::vector<ScriptItem> parse_key_script(std::string_view text);
 // Hands out a script's keys in order. Snapshots and print-screen marks before a key run when
 // that key is asked for.
 class ScriptQueue {
-public:
+  public:
     using Marker = std::function<void(const ScriptItem&)>;
     ScriptQueue(std::vector<ScriptItem> items, Marker on_marker)
         : items_(items.begin(), items.end()), on_marker_(std::move(on_marker)) {}
@@ -35,7 +35,7 @@ public:
     bool next_ahead(std::string& key);
     bool empty() const { return items_.empty(); }
 
-private:
+  private:
     void run_markers();
     std::deque<ScriptItem> items_;
     Marker on_marker_;

@@ -22,10 +22,16 @@ constexpr int ins = 82;
 constexpr int del = 83;
 constexpr int f1 = 59;  // F1 ... F10 are 59 ... 68
 
-inline std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
-inline bool is_extended(const std::string& k) { return k.size() == 2 && k[0] == '\0'; }
+inline std::string extended(int scan) {
+    return std::string(1, '\0') + char(scan);
+}
+inline bool is_extended(const std::string& k) {
+    return k.size() == 2 && k[0] == '\0';
+}
 // The test the program uses everywhere: the last character of the key.
-inline int last(const std::string& k) { return k.empty() ? -1 : (unsigned char)k.back(); }
+inline int last(const std::string& k) {
+    return k.empty() ? -1 : (unsigned char)k.back();
+}
 
 // The key's name in key scripts and transcripts: the character, or its token.
 std::string name(const std::string& k);

@@ -14,7 +14,7 @@ constexpr int max_octave = 6;
 constexpr int max_note_number = 84;  // N1 is C of octave 0, N84 B of octave 6
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) {
         for (char c : text)
             if (c != ' ' && c != '\t') text_ += char(std::toupper((unsigned char)c));
@@ -42,7 +42,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t pos_ = 0;
 };
@@ -58,7 +58,9 @@ double seconds(const State& s, int length, int dots) {
     return d;
 }
 
-bool in_range(int n, int lo, int hi) { return n >= lo && n <= hi; }
+bool in_range(int n, int lo, int hi) {
+    return n >= lo && n <= hi;
+}
 
 }  // namespace
 
@@ -70,15 +72,18 @@ std::vector<Note> parse(std::string_view text, State& s) {
         char c = r.take();
         if (c >= 'A' && c <= 'G') {
             int index = s.octave * 12 + semitone[c - 'A'];
-            if (r.take_if('#') || r.take_if('+')) ++index;
-            else if (r.take_if('-')) --index;
+            if (r.take_if('#') || r.take_if('+'))
+                ++index;
+            else if (r.take_if('-'))
+                --index;
             int n = r.number();
             int length = in_range(n, 1, 64) ? n : s.length;
             notes.push_back({frequency(index), seconds(s, length, r.dots()), s.sounding});
         } else if (c == 'N') {
             int n = r.number();
             int dots = r.dots();
-            if (n == 0) notes.push_back({0, seconds(s, s.length, dots), 1});
+            if (n == 0)
+                notes.push_back({0, seconds(s, s.length, dots), 1});
             else if (in_range(n, 1, max_note_number))
                 notes.push_back({frequency(n - 1), seconds(s, s.length, dots), s.sounding});
         } else if (c == 'P') {
@@ -98,11 +103,16 @@ std::vector<Note> parse(std::string_view text, State& s) {
         } else if (c == '>') {
             if (s.octave < max_octave) ++s.octave;
         } else if (c == 'M') {
-            if (r.take_if('N')) s.sounding = 7.0 / 8.0;
-            else if (r.take_if('L')) s.sounding = 1;
-            else if (r.take_if('S')) s.sounding = 3.0 / 4.0;
-            else if (r.take_if('B')) s.background = true;
-            else if (r.take_if('F')) s.background = false;
+            if (r.take_if('N'))
+                s.sounding = 7.0 / 8.0;
+            else if (r.take_if('L'))
+                s.sounding = 1;
+            else if (r.take_if('S'))
+                s.sounding = 3.0 / 4.0;
+            else if (r.take_if('B'))
+                s.background = true;
+            else if (r.take_if('F'))
+                s.background = false;
         }
         // Anything else is skipped.
     }

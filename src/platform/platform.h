@@ -23,7 +23,7 @@ struct QuitRequested : std::runtime_error {
 
 // Keys: "" for none, one character, or "\0" followed by a scan code (see keys.h).
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     virtual std::string wait_key() = 0;
     virtual std::string wait_key_for(double seconds) = 0;  // "" when the time ran out
@@ -34,7 +34,7 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double seconds_since_midnight() = 0;
     virtual void sleep(double seconds) = 0;  // the window stays alive meanwhile
@@ -43,7 +43,7 @@ public:
 };
 
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     virtual void beep() = 0;
     virtual void play(std::string_view mml) = 0;  // starts the tune and returns
@@ -56,7 +56,7 @@ struct Platform {
     Clock& clock;
     Sound& sound;
     Transcript* transcript = nullptr;
-    int card = 8;                           // what the adapter probe reports
+    int card = 8;                            // what the adapter probe reports
     std::map<int, std::string> com_devices;  // "COM" n to a device path
     bool headless = true;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -36,8 +36,10 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
             continue;
         }
         double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     double ox = x1, oy = y1;
@@ -94,7 +96,8 @@ void Screen::open(int width, int height, int text_cols, int colours) {
     row_ = col_ = 1;
     text_colour_ = foreground();
     ++generation_;
-    if (transcript_) transcript_->line("screen " + std::to_string(width) + " " + std::to_string(height));
+    if (transcript_)
+        transcript_->line("screen " + std::to_string(width) + " " + std::to_string(height));
 }
 
 void Screen::cls() {
@@ -140,7 +143,9 @@ void Screen::line(double x1, double y1, double x2, double y2, int colour) {
     line_px(clamp_coord(px1), clamp_coord(py1), clamp_coord(px2), clamp_coord(py2), colour);
 }
 
-void Screen::pset(double x, double y, int colour) { pset_px(to_px(x), to_py(y), colour); }
+void Screen::pset(double x, double y, int colour) {
+    pset_px(to_px(x), to_py(y), colour);
+}
 
 void Screen::put_image(double x, double y, const Image& img, PutMode mode) {
     put_image_px(to_px(x), to_py(y), img, mode);
@@ -165,8 +170,10 @@ void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
     int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (inside) pixels_[std::size_t(y1) * width_ + x1] = c;
-        else pset_px(x1, y1, colour);
+        if (inside)
+            pixels_[std::size_t(y1) * width_ + x1] = c;
+        else
+            pset_px(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) {
@@ -245,7 +252,9 @@ void Screen::print(std::string_view text) {
     put_text(text);
 }
 
-void Screen::echo(std::string_view text) { put_text(text); }
+void Screen::echo(std::string_view text) {
+    put_text(text);
+}
 
 void Screen::record(int row, int col, std::string_view text) {
     if (transcript_ && !text.empty())

@@ -23,7 +23,7 @@ struct Image {
 enum class PutMode { overwrite, exclusive_or };
 
 class Screen {
-public:
+  public:
     Screen() = default;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
@@ -79,7 +79,7 @@ public:
     void newline();
     void set_text_colour(int c) { text_colour_ = c; }
     int text_colour() const { return text_colour_; }
-    std::string text_row(int row) const;  // trailing blanks removed
+    std::string text_row(int row) const;                   // trailing blanks removed
     void record(int row, int col, std::string_view text);  // a text line for the transcript only
     void caret(int row, int col);  // the input caret, by exclusive-or: twice removes it
 
@@ -90,7 +90,7 @@ public:
     // Bumped on every change, so a window knows when to present.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     void put_text(std::string_view text);
     void draw_cell(int row, int col, unsigned char c);
     int fit_colour(int c) const;

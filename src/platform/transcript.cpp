@@ -10,7 +10,9 @@ Transcript::Transcript(const std::string& path, bool flush_each_line)
     if (!file_) throw std::runtime_error("cannot create transcript " + path);
 }
 
-Transcript::~Transcript() { std::fclose(file_); }
+Transcript::~Transcript() {
+    std::fclose(file_);
+}
 
 void Transcript::line(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), file_);

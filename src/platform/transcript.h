@@ -8,7 +8,7 @@
 namespace kv {
 
 class Transcript {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be created. With flush_each_line every line
     // reaches the file at once, so a window run's transcript can be followed while it runs.
     explicit Transcript(const std::string& path, bool flush_each_line = false);
@@ -18,7 +18,7 @@ public:
 
     void line(std::string_view text);
 
-private:
+  private:
     std::FILE* file_;
     bool flush_;
 };

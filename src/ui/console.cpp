@@ -28,8 +28,8 @@ std::string first_item(std::string_view line) {
     line.remove_prefix(i);
     if (!line.empty() && line[0] == '"') {
         std::size_t close = line.find('"', 1);
-        return std::string(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                          : close - 1));
+        return std::string(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     return std::string(line.substr(0, line.find(',')));
 }
@@ -47,11 +47,21 @@ void Console::clear_span(int row, int col, int count) {
     screen().locate(row, col);
 }
 
-void Console::clear_prompt_row() { clear_span(1, 1, 79); }
-void Console::clear_prompt_right() { clear_span(1, 34, 46); }
-void Console::clear_status_row() { clear_span(25, 1, 78); }
-void Console::clear_status_left() { clear_span(25, 1, 43); }
-void Console::clear_status_right() { clear_span(25, 44, 36); }
+void Console::clear_prompt_row() {
+    clear_span(1, 1, 79);
+}
+void Console::clear_prompt_right() {
+    clear_span(1, 34, 46);
+}
+void Console::clear_status_row() {
+    clear_span(25, 1, 78);
+}
+void Console::clear_status_left() {
+    clear_span(25, 1, 43);
+}
+void Console::clear_status_right() {
+    clear_span(25, 44, 36);
+}
 
 std::string Console::edit_line() {
     Screen& s = screen();
@@ -73,12 +83,23 @@ std::string Console::edit_line() {
         std::string k = wait_key();
         if (key::is_extended(k)) {
             switch (key::last(k)) {
-                case key::left: if (at > 0) --at; break;
-                case key::right: if (at < line.size()) ++at; break;
-                case key::home: at = 0; break;
-                case key::end: at = line.size(); break;
-                case key::del: if (at < line.size()) line.erase(at, 1); break;
-                default: break;
+                case key::left:
+                    if (at > 0) --at;
+                    break;
+                case key::right:
+                    if (at < line.size()) ++at;
+                    break;
+                case key::home:
+                    at = 0;
+                    break;
+                case key::end:
+                    at = line.size();
+                    break;
+                case key::del:
+                    if (at < line.size()) line.erase(at, 1);
+                    break;
+                default:
+                    break;
             }
             continue;
         }
@@ -106,9 +127,13 @@ std::string Console::input_line(std::string_view prompt) {
     return edit_line();
 }
 
-std::string Console::input(std::string_view prompt) { return first_item(input_line(prompt)); }
+std::string Console::input(std::string_view prompt) {
+    return first_item(input_line(prompt));
+}
 
-double Console::input_number(std::string_view prompt) { return read_number(input(prompt)); }
+double Console::input_number(std::string_view prompt) {
+    return read_number(input(prompt));
+}
 
 std::string Console::ask_text(std::string_view prompt) {
     clear_prompt_row();
@@ -194,17 +219,28 @@ void Console::view_lines(const std::vector<std::string>& lines) {
         if (k == "E" || k == "e") return;
         if (!key::is_extended(k)) continue;
         switch (key::last(k)) {
-            case key::home: i = 1; break;
+            case key::home:
+                i = 1;
+                break;
             case key::end:
                 i = 1;
                 while (!line(i).empty() && i < last_line) ++i;
                 if (i < last_line) --i;
                 break;
-            case key::up: i = std::max(i - 1, 1); break;
-            case key::down: i = std::min(i + 1, last_line); break;
-            case key::pgup: i = std::max(i - 20, 1); break;
-            case key::pgdn: i = std::min(i + 20, last_line); break;
-            default: break;
+            case key::up:
+                i = std::max(i - 1, 1);
+                break;
+            case key::down:
+                i = std::min(i + 1, last_line);
+                break;
+            case key::pgup:
+                i = std::max(i - 20, 1);
+                break;
+            case key::pgdn:
+                i = std::min(i + 20, last_line);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -265,9 +301,12 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
         }
         if (!chosen) {
             int last = key::last(k);
-            if (key::is_extended(k) && last == key::left) p = p == 0 ? n - 1 : p - 1;
-            else if (key::is_extended(k) && last == key::right) p = p + 1 == n ? 0 : p + 1;
-            else if (k.size() == 1 && k[0] == key::enter) chosen = true;
+            if (key::is_extended(k) && last == key::left)
+                p = p == 0 ? n - 1 : p - 1;
+            else if (key::is_extended(k) && last == key::right)
+                p = p + 1 == n ? 0 : p + 1;
+            else if (k.size() == 1 && k[0] == key::enter)
+                chosen = true;
         }
         if (chosen) {
             poll_key();  // a key typed ahead is thrown away

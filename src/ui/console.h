@@ -21,7 +21,7 @@ std::string first_item(std::string_view line);
 std::string printable(std::string_view text);
 
 class Console {
-public:
+  public:
     explicit Console(Platform& platform) : platform_(platform) {}
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -58,9 +58,9 @@ public:
     double input_number(std::string_view prompt);  // the numeric value of the first item
 
     // The questions; all but ask_at_cursor clear the prompt row first.
-    std::string ask_text(std::string_view prompt);     // upper-cased
-    std::string ask_yes_no(std::string_view prompt);   // first character, upper-cased, or ""
-    std::string ask_at_cursor();                       // asked again until something is typed
+    std::string ask_text(std::string_view prompt);    // upper-cased
+    std::string ask_yes_no(std::string_view prompt);  // first character, upper-cased, or ""
+    std::string ask_at_cursor();                      // asked again until something is typed
     int ask_integer(std::string_view prompt, int def);
     float ask_number(std::string_view prompt, float def);
     std::string ask_string(std::string_view prompt, std::string_view def);  // case kept
@@ -78,7 +78,7 @@ public:
     // text, or "ESC".
     std::string menu_bar(const std::vector<std::string>& items);
 
-private:
+  private:
     std::string edit_line();
     void clear_span(int row, int col, int count);
 

@@ -61,8 +61,10 @@ std::string scaled_text(double x, int k) {
 // floor(log10 |x|), exact also at the powers of ten.
 int decade_of(long double a) {
     int e = int(std::floor(std::log10(a)));
-    if (std::pow(10.0L, e + 1) <= a) ++e;
-    else if (std::pow(10.0L, e) > a) --e;
+    if (std::pow(10.0L, e + 1) <= a)
+        ++e;
+    else if (std::pow(10.0L, e) > a)
+        --e;
     return e;
 }
 
@@ -97,12 +99,18 @@ std::string std_text(double x) {
     return plain(d);
 }
 
-std::string printed_number(double x) { return std_text(x) + " "; }
+std::string printed_number(double x) {
+    return std_text(x) + " ";
+}
 
-std::string num_text(double x) { return cut_text(x, 8, 8, 8, 6); }
+std::string num_text(double x) {
+    return cut_text(x, 8, 8, 8, 6);
+}
 
 // At e = 4 one more character, so that no digit of the integer part is lost.
-std::string short_num_text(double x) { return cut_text(x, 5, 6, 4, 2); }
+std::string short_num_text(double x) {
+    return cut_text(x, 5, 6, 4, 2);
+}
 
 std::string int_text(double x) {
     std::string s = std_text(x);
@@ -157,6 +165,8 @@ double read_number(std::string_view text, std::size_t& used) {
     return negative ? -v : v;
 }
 
-double round_half_even(double x) { return std::nearbyint(x); }
+double round_half_even(double x) {
+    return std::nearbyint(x);
+}
 
 }  // namespace kv

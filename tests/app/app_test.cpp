@@ -171,7 +171,8 @@ TEST(ErrorRecovery, PlotterProblemAbandonsTheHardCopy) {
         p.plot.toplotter = true;
         p.plot.plotall = true;
         error_recovery(p, Error(code, "plotter"));
-        EXPECT_EQ(t.screen.text_row(1), "There appears to be a problem with your plotter (<CR> to cont.)");
+        EXPECT_EQ(t.screen.text_row(1),
+                  "There appears to be a problem with your plotter (<CR> to cont.)");
         EXPECT_FALSE(p.plot.toplotter);
         EXPECT_FALSE(p.plot.plotall);
     }

@@ -26,16 +26,13 @@ struct FieldCase {
 
 TEST(NextField, BlanksFirstThenCommasThenTabs) {
     const std::vector<FieldCase> cases = {
-        {"1 2", 1, 3},
-        {"1    2", 1, 6},         // past the blanks after the separator
-        {"1,2", 1, 3},
-        {"1, 2", 1, 4},           // the blank is found first; past it comes the 2
-        {"1,2 3", 1, 5},          // a blank anywhere wins over the comma before it
-        {"1\t2", 1, 3},
-        {"1\t\t2", 1, 3},         // a TAB is not stepped over
-        {"1 2", 3, 0},            // no separator after the last field
-        {"1 ", 1, 0},             // the line ends after the separator
-        {"12", 5, 0},             // beyond the end
+        {"1 2", 1, 3},   {"1    2", 1, 6},  // past the blanks after the separator
+        {"1,2", 1, 3},   {"1, 2", 1, 4},    // the blank is found first; past it comes the 2
+        {"1,2 3", 1, 5},                    // a blank anywhere wins over the comma before it
+        {"1\t2", 1, 3},  {"1\t\t2", 1, 3},  // a TAB is not stepped over
+        {"1 2", 3, 0},                      // no separator after the last field
+        {"1 ", 1, 0},                       // the line ends after the separator
+        {"12", 5, 0},                       // beyond the end
         {"", 1, 0},
     };
     for (const FieldCase& c : cases)
@@ -110,10 +107,21 @@ TEST(FileValue, TheReadingRuleAndSinglePrecision) {
 TEST(FileValue, ReadsWhatReadNumberReads) {
     // The short path must give the very double the reading rule gives, and end where it ends.
     const std::vector<std::string> texts = {
-        "0",          "-0.0",        "123456789012345678",  "1234567890123456789012",
-        "0.1",        "0.3",         "9007199254740993",    "1e22",
-        "1e23",       "4.9e-324",    "  17",                "\t-4.5e+3x",
-        "1.7976931348623157e308",    ".000000000000000000000000001", "1.5E-0045",
+        "0",
+        "-0.0",
+        "123456789012345678",
+        "1234567890123456789012",
+        "0.1",
+        "0.3",
+        "9007199254740993",
+        "1e22",
+        "1e23",
+        "4.9e-324",
+        "  17",
+        "\t-4.5e+3x",
+        "1.7976931348623157e308",
+        ".000000000000000000000000001",
+        "1.5E-0045",
     };
     for (const std::string& t : texts) {
         std::size_t used = 0, want_used = 0;
@@ -161,8 +169,10 @@ TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
         std::string t1 = kv::file_number(f1);
         // The text comes back, or the same number without the zeros at the end of the cut
         // (" 8.11740E6" reads as 8117400 exactly, which writes as " 8.1174E6").
-        if (t1 == t0) ++same;
-        else ASSERT_EQ(t1, without_cut_zeros(t0)) << t0;
+        if (t1 == t0)
+            ++same;
+        else
+            ASSERT_EQ(t1, without_cut_zeros(t0)) << t0;
         ASSERT_TRUE(kv::file_value(t1, f2, used));
         ASSERT_EQ(f2, f1) << t1;
         ASSERT_EQ(kv::file_number(f2), t1);
@@ -233,9 +243,9 @@ TEST(TakeComments, StartLines) {
         {"START\r\n1 2\r\n", true, 0, "1 2"},
         {"a\r\nb\r\nc\r\n START\r\n1 2\r\n", true, 3, "1 2"},
         {"a\nSTART\n1 2\n", true, 1, "1 2"},
-        {"a\r\nSTART \r\n1 2\r\n", false, 0, "a"},   // nothing may follow the word
-        {"a\r\nstart\r\n1 2\r\n", false, 0, "a"},    // upper case only
-        {"  START\r\n1 2\r\n", false, 0, "  START"}, // one blank at most
+        {"a\r\nSTART \r\n1 2\r\n", false, 0, "a"},    // nothing may follow the word
+        {"a\r\nstart\r\n1 2\r\n", false, 0, "a"},     // upper case only
+        {"  START\r\n1 2\r\n", false, 0, "  START"},  // one blank at most
         {"1 2\r\n3 4\r\n", false, 0, "1 2"},
         {"", false, 0, ""},
     };
@@ -341,11 +351,11 @@ TEST(TakePoints, IncompleteRecordsAddNoPoint) {
         Points want;
     };
     const std::vector<Case> cases = {
-        {"START\r\n1 2\r\n3 4\r\n5\r\n", {{1, 2}, {3, 4}}},           // list mode: runs out
-        {"START\r\n1 2\r\n3 4\r\n5 \r\n  \r\n", {{1, 2}, {3, 4}}},    // blanks after it
-        {"START\r\n1\t2\r\n3\r\n5\t6\r\n", {{1, 2}, {5, 6}}},         // TAB line with one field
-        {"START\r\n1\t2\r\n   \r\n5\t6\r\n", {{1, 2}, {5, 6}}},       // blanks only
-        {"1 2\r\n3 4", {{1, 2}, {3, 4}}},                             // no line end at the end
+        {"START\r\n1 2\r\n3 4\r\n5\r\n", {{1, 2}, {3, 4}}},         // list mode: runs out
+        {"START\r\n1 2\r\n3 4\r\n5 \r\n  \r\n", {{1, 2}, {3, 4}}},  // blanks after it
+        {"START\r\n1\t2\r\n3\r\n5\t6\r\n", {{1, 2}, {5, 6}}},       // TAB line with one field
+        {"START\r\n1\t2\r\n   \r\n5\t6\r\n", {{1, 2}, {5, 6}}},     // blanks only
+        {"1 2\r\n3 4", {{1, 2}, {3, 4}}},                           // no line end at the end
     };
     for (const Case& c : cases) {
         Fixture fx;
@@ -361,16 +371,18 @@ TEST(TakePoints, EveryNthPoint) {
         tab += std::to_string(i) + "\t" + std::to_string(i * 10) + "\r\n";
     }
     for (const std::string& text : {list, tab}) {
-        for (auto [n, want] : std::vector<std::pair<int, Points>>{
-                 {3, {{1, 10}, {4, 40}, {7, 70}, {10, 100}}},
-                 {4, {{1, 10}, {5, 50}, {9, 90}}},
-                 {0, {}},
-                 {-2, {}}}) {
+        for (auto [n, want] :
+             std::vector<std::pair<int, Points>>{{3, {{1, 10}, {4, 40}, {7, 70}, {10, 100}}},
+                                                 {4, {{1, 10}, {5, 50}, {9, 90}}},
+                                                 {0, {}},
+                                                 {-2, {}}}) {
             Fixture fx;
             fx.st->nthpoint[1] = std::int16_t(n);
             fx.read(text);
-            if (n <= 1) EXPECT_EQ(fx.st->readcount[1], 10) << n;
-            else EXPECT_EQ(fx.points(), want) << n << (text == tab ? " tab" : " list");
+            if (n <= 1)
+                EXPECT_EQ(fx.st->readcount[1], 10) << n;
+            else
+                EXPECT_EQ(fx.points(), want) << n << (text == tab ? " tab" : " list");
         }
     }
 }

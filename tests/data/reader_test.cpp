@@ -196,8 +196,9 @@ TEST(Reader, ReadOptions) {
     r.file("opt.dat", crlf({"START", "3 30", "9 99", "1 10", "9 99", "2 20", "9 99"}));
     kv::data_menu(r.p());
     kv::Store& st = r.st();
-    EXPECT_TRUE(r.printed("  Read-it  X-scale/shift  Y-scale/shift  Sort  Nth-point-reading  "
-                          "Column-specification  "));
+    EXPECT_TRUE(
+        r.printed("  Read-it  X-scale/shift  Y-scale/shift  Sort  Nth-point-reading  "
+                  "Column-specification  "));
     int asked = 0;
     for (const std::string& t : r.texts()) asked += t == "Multiply incoming X's by  < 1>? ";
     EXPECT_EQ(asked, 2);

@@ -1,5 +1,7 @@
 // The data sets through the real program, headless: the example on the command line, files too
 // large for the store, one set at a time, and hostile files read and plotted.
+#include "support/session.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "data/data_file.h"
-#include "support/session.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ TEST(DataSession, HostileFilesNeitherCrashNorEndTheProgram) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"garbage", garbage},
         {"garbage-after-start", "START\r\n" + garbage},
-        {"nul", std::string("START\r\n1 2\r\n3\0" "4 5\r\n", 19)},
+        {"nul", std::string("START\r\n1 2\r\n3\0"
+                            "4 5\r\n",
+                            19)},
         {"long-line", long_line},
         {"long-comment", std::string(100000, 'c') + "\r\nSTART\r\n1 2\r\n3 4\r\n"},
         {"long-number", "START\r\n1 " + std::string(400, '9') + "\r\n"},

@@ -70,7 +70,7 @@ TEST(CommitSet, LogarithmicAxesDropWhatHasNoLogarithm) {
     EXPECT_EQ(r.st().setcount[1], 47);
     EXPECT_TRUE(r.told("3 points out of 50 discarded because they are negative"));
     Points s = r.stored(1);
-    EXPECT_EQ(s[0], (std::pair<float, float>{1, 1}));            // log10 10
+    EXPECT_EQ(s[0], (std::pair<float, float>{1, 1}));  // log10 10
     EXPECT_EQ(s[6], (std::pair<float, float>{8, float(std::log(80.0) / std::log(10.0))}));
     for (const auto& pt : s) EXPECT_NE(pt.first, 20);
 
@@ -232,9 +232,9 @@ TEST(CheckReplot, MassagedSetIsSavedBeforeTheOthersAreReadAgain) {
     EXPECT_FALSE(st.autosave);
     EXPECT_EQ(st.unsavedset, 0);
     EXPECT_EQ(st.setname[1], "SAVED.DAT");
-    EXPECT_EQ(r.read("SAVED.DAT"), datatest::crlf({"Output to SAVED.DAT", "START",
-                                                   " 1" + std::string(12, ' ') + " 2",
-                                                   " 3" + std::string(12, ' ') + " 4"}));
+    EXPECT_EQ(r.read("SAVED.DAT"),
+              datatest::crlf({"Output to SAVED.DAT", "START", " 1" + std::string(12, ' ') + " 2",
+                              " 3" + std::string(12, ' ') + " 4"}));
 
     // All resident: nothing to do.
     Rig all;

@@ -11,16 +11,17 @@ namespace {
 std::vector<std::string> keys_of(const std::string& script) {
     std::vector<std::string> out;
     for (const ScriptItem& it : parse_key_script(script))
-        out.push_back(it.kind == ScriptItem::Kind::key ? key::name(it.key)
+        out.push_back(it.kind == ScriptItem::Kind::key    ? key::name(it.key)
                       : it.kind == ScriptItem::Kind::snap ? "snap:" + it.name
-                                                           : "prtsc");
+                                                          : "prtsc");
     return out;
 }
 
 TEST(KeyScript, CharactersAndTokens) {
     using V = std::vector<std::string>;
     EXPECT_EQ(keys_of("ab\r\nc"), (V{"a", "b", "c"}));
-    EXPECT_EQ(keys_of("<cr><Esc><TAB><bs><SP><LT>"), (V{"<CR>", "<ESC>", "<TAB>", "<BS>", "<SP>", "<LT>"}));
+    EXPECT_EQ(keys_of("<cr><Esc><TAB><bs><SP><LT>"),
+              (V{"<CR>", "<ESC>", "<TAB>", "<BS>", "<SP>", "<LT>"}));
     EXPECT_EQ(keys_of("<UP><down><LEFT><RIGHT><HOME><END><PGUP><PGDN><INS><DEL>"),
               (V{"<UP>", "<DOWN>", "<LEFT>", "<RIGHT>", "<HOME>", "<END>", "<PGUP>", "<PGDN>",
                  "<INS>", "<DEL>"}));

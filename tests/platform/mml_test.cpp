@@ -85,7 +85,7 @@ TEST(Mml, TitleTune) {
     ASSERT_EQ(notes.size(), 10u);
     EXPECT_NEAR(notes[4].duration, 60.0 / 180, 1e-9);  // C4 at T180
     EXPECT_EQ(notes[5].frequency, 0);                  // P8
-    EXPECT_NEAR(notes[9].frequency, 523.25, 0.01);    // >C
+    EXPECT_NEAR(notes[9].frequency, 523.25, 0.01);     // >C
 }
 
 }  // namespace

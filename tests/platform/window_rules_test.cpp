@@ -7,8 +7,8 @@
 
 #include "platform/keys.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/view_rect.h"
 #include "platform/sdl/square_wave.h"
+#include "platform/sdl/view_rect.h"
 
 namespace kv {
 namespace {
@@ -56,14 +56,16 @@ TEST(WindowKeys, TypedTextAsLatin1) {
     const Case cases[] = {
         {"a", {"a"}},
         {"Q ", {"Q", " "}},
-        {"\xC3\xA4\xC3\x9F", {"\xE4", "\xDF"}},          // ä ß
-        {"\xC2\xB5\xC2\xB0", {"\xB5", "\xB0"}},          // µ ° (micro, degree)
-        {"\xE2\x82\xAC" "x", {"x"}},                     // the euro sign is not Latin-1
-        {"\xF0\x9F\x98\x80", {}},                        // nor an emoji
-        {"\xC2\x85\x7F\x1B", {}},                        // control characters
-        {"\xC3", {}},                                    // cut short
-        {"\xC3(", {"("}},                                // a broken sequence
-        {"\xC1\x81", {}},                                // an overlong A
+        {"\xC3\xA4\xC3\x9F", {"\xE4", "\xDF"}},  // ä ß
+        {"\xC2\xB5\xC2\xB0", {"\xB5", "\xB0"}},  // µ ° (micro, degree)
+        {"\xE2\x82\xAC"
+         "x",
+         {"x"}},                   // the euro sign is not Latin-1
+        {"\xF0\x9F\x98\x80", {}},  // nor an emoji
+        {"\xC2\x85\x7F\x1B", {}},  // control characters
+        {"\xC3", {}},              // cut short
+        {"\xC3(", {"("}},          // a broken sequence
+        {"\xC1\x81", {}},          // an overlong A
     };
     for (const Case& c : cases) EXPECT_EQ(keymap::latin1_keys(c.utf8), c.keys) << c.utf8;
 }

@@ -23,8 +23,8 @@
 //     pixel SNAP X Y RRGGBB      the pixel of SNAP.png
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 
@@ -62,7 +62,8 @@ void run_case(const fs::path& dir) {
     if (fs::exists(dir / "files"))
         for (const auto& e : fs::recursive_directory_iterator(dir / "files"))
             if (e.is_regular_file())
-                s.files[fs::relative(e.path(), dir / "files").string()] = read_file(e.path().string());
+                s.files[fs::relative(e.path(), dir / "files").string()] =
+                    read_file(e.path().string());
     kvtest::SessionResult r = s.run();
 
     std::istringstream expect(read_file((dir / "expect").string()));
@@ -87,7 +88,8 @@ void run_case(const fs::path& dir) {
         } else if (what == "screen-has") {
             auto a = split(line, 2);
             bool found = false;
-            for (const std::string& row : r.screen(a[1])) found |= row.find(a[2]) != std::string::npos;
+            for (const std::string& row : r.screen(a[1]))
+                found |= row.find(a[2]) != std::string::npos;
             EXPECT_TRUE(found) << "not on screen " << a[1];
         } else if (what == "transcript") {
             std::string want = split(line, 1)[1];
@@ -114,7 +116,8 @@ void run_case(const fs::path& dir) {
         } else if (what == "golden") {
             std::string name = split(line, 1)[1];
             EXPECT_TRUE(r.has_file(name));
-            std::string problem = kvtest::check_golden(r.file(name), (dir / "golden" / name).string());
+            std::string problem =
+                kvtest::check_golden(r.file(name), (dir / "golden" / name).string());
             EXPECT_EQ(problem, "");
         } else if (what == "pixel") {
             auto a = split(line, 4);

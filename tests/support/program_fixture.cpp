@@ -12,7 +12,9 @@ TestProgram::TestProgram(const std::string& keys, int card)
       platform{screen, keyboard, clock, sound, nullptr, card, {}, true},
       program(std::make_unique<kv::Program>(platform)) {}
 
-void TestProgram::initialise() { kv::initialise_program(*program, false); }
+void TestProgram::initialise() {
+    kv::initialise_program(*program, false);
+}
 
 void TestProgram::place_set(const std::vector<float>& x, const std::vector<float>& y, float xlo,
                             float xhi, float ylo, float yhi, bool logx, bool logy) {

@@ -46,11 +46,17 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-std::string source_dir() { return KV_SOURCE_DIR; }
+std::string source_dir() {
+    return KV_SOURCE_DIR;
+}
 
-bool SessionResult::has_file(const std::string& name) const { return fs::exists(dir + "/" + name); }
+bool SessionResult::has_file(const std::string& name) const {
+    return fs::exists(dir + "/" + name);
+}
 
-std::string SessionResult::file(const std::string& name) const { return read_file(dir + "/" + name); }
+std::string SessionResult::file(const std::string& name) const {
+    return read_file(dir + "/" + name);
+}
 
 std::vector<std::string> SessionResult::screen(const std::string& snap) const {
     return lines_of(file(snap + ".txt"));
@@ -87,10 +93,9 @@ SessionResult Session::run() const {
     for (const auto& [file, text] : files) write_file(r.dir + "/" + file, text);
     write_file(r.dir + "/keys.kv", keys);
 
-    std::vector<std::string> argv_s = {KV_BINARY,      "--headless",  "--keys",
-                                       "keys.kv",      "--transcript", "transcript.txt",
-                                       "--screenshot", "end.png",     "--screen-text",
-                                       "end.txt"};
+    std::vector<std::string> argv_s = {KV_BINARY,       "--headless",     "--keys",       "keys.kv",
+                                       "--transcript",  "transcript.txt", "--screenshot", "end.png",
+                                       "--screen-text", "end.txt"};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
@@ -122,9 +127,12 @@ SessionResult Session::run() const {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (status == -1) r.exit_status = -1;
-    else if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-    else r.exit_status = 128 + WTERMSIG(status);
+    if (status == -1)
+        r.exit_status = -1;
+    else if (WIFEXITED(status))
+        r.exit_status = WEXITSTATUS(status);
+    else
+        r.exit_status = 128 + WTERMSIG(status);
     r.out = r.file("stdout.txt");
     r.err = r.file("stderr.txt");
     r.transcript = lines_of(r.file("transcript.txt"));

@@ -27,9 +27,9 @@ struct SessionResult {
 };
 
 struct Session {
-    std::string name;  // the run folder: <build>/session-runs/<name>
-    std::string keys;  // the key script
-    std::vector<std::string> args;              // further arguments: options, a file name
+    std::string name;                          // the run folder: <build>/session-runs/<name>
+    std::string keys;                          // the key script
+    std::vector<std::string> args;             // further arguments: options, a file name
     std::map<std::string, std::string> files;  // written into the folder before the start
     double timeout = 60;
 

@@ -124,7 +124,7 @@ TEST(Text, CentredLines) {
     Dialogue d("");
     d.ui().centre_line(25, "Graph");
     EXPECT_EQ(d.row(25), std::string(37, ' ') + "Graph");  // column INT(1 + 75 / 2) = 38
-    d.ui().centre_text(3, "abcd", 5);  // 40 columns
+    d.ui().centre_text(3, "abcd", 5);                      // 40 columns
     EXPECT_EQ(d.row(3), std::string(18, ' ') + "abcd");
     d.ui().centre_text(4.4, "abcd", 2);  // 80 columns on the Hercules card
     EXPECT_EQ(d.row(4), std::string(38, ' ') + "abcd");
@@ -138,11 +138,11 @@ struct MenuCase {
 TEST(MenuBar, Choices) {
     const std::vector<std::string> items = {"Exit-kurvanta", "Reset", "Cancel", "-----"};
     const MenuCase cases[] = {
-        {"z<CR>", "Exit-kurvanta"},      // a letter that begins no item changes nothing
-        {"r", "Reset"},                  // letters choose at once, without regard to case
+        {"z<CR>", "Exit-kurvanta"},  // a letter that begins no item changes nothing
+        {"r", "Reset"},              // letters choose at once, without regard to case
         {"C", "Cancel"},
-        {"-", "-----"},                  // the first hyphen item
-        {"<LEFT><CR>", "-----"},         // left from the first goes to the last
+        {"-", "-----"},           // the first hyphen item
+        {"<LEFT><CR>", "-----"},  // left from the first goes to the last
         {"<LEFT><RIGHT><CR>", "Exit-kurvanta"},
         {"<RIGHT><RIGHT><CR>", "Cancel"},
         {"<RIGHT><ESC>", "ESC"},
@@ -164,8 +164,8 @@ TEST(MenuBar, LayoutAndMarkers) {
 
 // The read options take 88 columns: the bar shows the stretch that holds the chosen item.
 TEST(MenuBar, WiderThanTheRow) {
-    const std::vector<std::string> items = {"Read-it", "X-scale/shift", "Y-scale/shift", "Sort",
-                                            "Nth-point-reading", "Column-specification"};
+    const std::vector<std::string> items = {"Read-it", "X-scale/shift",     "Y-scale/shift",
+                                            "Sort",    "Nth-point-reading", "Column-specification"};
     Dialogue d("<LEFT>");
     EXPECT_THROW(d.ui().menu_bar(items), ScriptEnded);
     std::string row = d.row(1);
@@ -192,12 +192,9 @@ TEST(Viewer, Scrolling) {
         const char* shown;
     };
     const Case cases[] = {
-        {"<DOWN>", "two"},
-        {"<END>", "three"},
-        {"<PGDN><PGUP>", "one"},
-        {"<DOWN><DOWN><DOWN>", ""},  // Down does not stop at the last line
-        {"<END><HOME>", "one"},
-        {"<UP>", "one"},
+        {"<DOWN>", "two"},       {"<END>", "three"},
+        {"<PGDN><PGUP>", "one"}, {"<DOWN><DOWN><DOWN>", ""},  // Down does not stop at the last line
+        {"<END><HOME>", "one"},  {"<UP>", "one"},
     };
     for (const Case& c : cases) {
         Dialogue d(c.keys);
@@ -210,7 +207,7 @@ TEST(Viewer, Scrolling) {
     many[249] = "line 250";
     std::string keys;
     for (int i = 0; i < 15; ++i) keys += "<PGDN>";  // stops at line 300
-    keys += "<PGUP><PGUP>";                          // 260
+    keys += "<PGUP><PGUP>";                         // 260
     for (int i = 0; i < 10; ++i) keys += "<UP>";    // 250
     Dialogue down(keys);
     EXPECT_THROW(down.ui().view_lines(many), ScriptEnded);

@@ -9,7 +9,9 @@
 
 namespace kv {
 
-double HeadlessClock::seconds_since_midnight() { return std::fmod(now_, 86400.0); }
+double HeadlessClock::seconds_since_midnight() {
+    return std::fmod(now_, 86400.0);
+}
 
 void HeadlessClock::sleep(double seconds) {
     if (seconds > 0) now_ += seconds;
@@ -25,8 +27,10 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen
                                    Transcript* transcript)
     : queue_(std::move(items),
              [this](const ScriptItem& it) {
-                 if (it.kind == ScriptItem::Kind::snap) write_snapshot(screen_, transcript_, it.name);
-                 else print_screen(screen_);
+                 if (it.kind == ScriptItem::Kind::snap)
+                     write_snapshot(screen_, transcript_, it.name);
+                 else
+                     print_screen(screen_);
              }),
       screen_(screen),
       transcript_(transcript) {}

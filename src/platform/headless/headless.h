@@ -11,24 +11,24 @@
 namespace kv {
 
 class HeadlessClock : public Clock {
-public:
+  public:
     double seconds_since_midnight() override;
     void sleep(double seconds) override;
     void pause(double) override {}
 
-private:
+  private:
     double now_ = 10 * 3600.0;  // a run starts at ten in the morning, every time
 };
 
 class HeadlessKeyboard : public Keyboard {
-public:
+  public:
     HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen, Transcript* transcript);
     std::string wait_key() override;
     std::string wait_key_for(double seconds) override;
     std::string poll() override;
     std::string poll_idle() override { return wait_key(); }
 
-private:
+  private:
     std::string hand_out(std::string key);
     ScriptQueue queue_;
     Screen& screen_;
@@ -36,12 +36,12 @@ private:
 };
 
 class HeadlessSound : public Sound {
-public:
+  public:
     explicit HeadlessSound(Transcript* transcript) : transcript_(transcript) {}
     void beep() override;
     void play(std::string_view mml) override;
 
-private:
+  private:
     Transcript* transcript_;
 };
 

@@ -8,17 +8,28 @@ namespace kv::keymap {
 std::string keypad_key(char label, bool numlock, bool shift) {
     if (numlock != shift) return std::string(1, label);
     switch (label) {
-        case '7': return key::extended(key::home);
-        case '8': return key::extended(key::up);
-        case '9': return key::extended(key::pgup);
-        case '4': return key::extended(key::left);
-        case '6': return key::extended(key::right);
-        case '1': return key::extended(key::end);
-        case '2': return key::extended(key::down);
-        case '3': return key::extended(key::pgdn);
-        case '0': return key::extended(key::ins);
-        case '.': return key::extended(key::del);
-        default: return "";
+        case '7':
+            return key::extended(key::home);
+        case '8':
+            return key::extended(key::up);
+        case '9':
+            return key::extended(key::pgup);
+        case '4':
+            return key::extended(key::left);
+        case '6':
+            return key::extended(key::right);
+        case '1':
+            return key::extended(key::end);
+        case '2':
+            return key::extended(key::down);
+        case '3':
+            return key::extended(key::pgdn);
+        case '0':
+            return key::extended(key::ins);
+        case '.':
+            return key::extended(key::del);
+        default:
+            return "";
     }
 }
 
@@ -27,7 +38,7 @@ std::vector<std::string> latin1_keys(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char b = utf8[i];
-        std::size_t len = b < 0x80          ? 1
+        std::size_t len = b < 0x80           ? 1
                           : (b >> 5) == 0x06 ? 2
                           : (b >> 4) == 0x0E ? 3
                           : (b >> 3) == 0x1E ? 4

@@ -23,8 +23,8 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr double wait_slice = 0.25;          // a waiting loop wakes at least this often
-constexpr double idle_rest = 0.005;          // what a poll from an idle loop may rest
+constexpr double wait_slice = 0.25;           // a waiting loop wakes at least this often
+constexpr double idle_rest = 0.005;           // what a poll from an idle loop may rest
 constexpr double poll_pump_interval = 0.016;  // polls in a busy loop look at events this often
 
 double since(Steady::time_point t) {
@@ -32,7 +32,7 @@ double since(Steady::time_point t) {
 }
 
 class SdlKeyboard : public Keyboard {
-public:
+  public:
     SdlKeyboard(SdlEvents& events, Screen& screen, std::vector<ScriptItem> script,
                 Transcript* transcript)
         : events_(events),
@@ -90,7 +90,7 @@ public:
         return poll();
     }
 
-private:
+  private:
     // The next key without waiting: the script's, else the keyboard's.
     bool next(std::string& k) {
         events_.pump();
@@ -112,7 +112,7 @@ private:
 };
 
 class SdlClock : public Clock {
-public:
+  public:
     explicit SdlClock(SdlEvents& events) : events_(events) {}
 
     double seconds_since_midnight() override {
@@ -137,7 +137,7 @@ public:
 
     void pause(double seconds) override { sleep(seconds); }
 
-private:
+  private:
     SdlEvents& events_;
 };
 
@@ -150,7 +150,7 @@ struct SdlLibrary {
 };
 
 class Window : public SdlBackend {
-public:
+  public:
     Window(Screen& screen, std::vector<ScriptItem> script, Transcript* transcript)
         : video_(screen),
           events_(screen, video_),
@@ -162,7 +162,7 @@ public:
     Clock& clock() override { return clock_; }
     Sound& sound() override { return sound_; }
 
-private:
+  private:
     SdlLibrary library_;
     SdlVideo video_;
     SdlEvents events_;

@@ -10,7 +10,7 @@
 namespace kv {
 
 class SdlBackend {
-public:
+  public:
     virtual ~SdlBackend() = default;
     virtual Keyboard& keyboard() = 0;
     virtual Clock& clock() = 0;

@@ -20,27 +20,43 @@ constexpr double repaint_wait = 0.016;  // the present rate limit
 // Keys that carry no text: their character or scan code; 0 for none of them.
 int plain_key(SDL_Keycode k) {
     switch (k) {
-        case SDLK_RETURN: return key::enter;
-        case SDLK_ESCAPE: return key::esc;
-        case SDLK_BACKSPACE: return key::backspace;
-        case SDLK_TAB: return key::tab;
-        default: return 0;
+        case SDLK_RETURN:
+            return key::enter;
+        case SDLK_ESCAPE:
+            return key::esc;
+        case SDLK_BACKSPACE:
+            return key::backspace;
+        case SDLK_TAB:
+            return key::tab;
+        default:
+            return 0;
     }
 }
 
 int scan_key(SDL_Keycode k) {
     switch (k) {
-        case SDLK_UP: return key::up;
-        case SDLK_DOWN: return key::down;
-        case SDLK_LEFT: return key::left;
-        case SDLK_RIGHT: return key::right;
-        case SDLK_HOME: return key::home;
-        case SDLK_END: return key::end;
-        case SDLK_PAGEUP: return key::pgup;
-        case SDLK_PAGEDOWN: return key::pgdn;
-        case SDLK_INSERT: return key::ins;
-        case SDLK_DELETE: return key::del;
-        default: break;
+        case SDLK_UP:
+            return key::up;
+        case SDLK_DOWN:
+            return key::down;
+        case SDLK_LEFT:
+            return key::left;
+        case SDLK_RIGHT:
+            return key::right;
+        case SDLK_HOME:
+            return key::home;
+        case SDLK_END:
+            return key::end;
+        case SDLK_PAGEUP:
+            return key::pgup;
+        case SDLK_PAGEDOWN:
+            return key::pgdn;
+        case SDLK_INSERT:
+            return key::ins;
+        case SDLK_DELETE:
+            return key::del;
+        default:
+            break;
     }
     if (k >= SDLK_F1 && k <= SDLK_F10) return key::f1 + int(k - SDLK_F1);
     return 0;
@@ -49,18 +65,30 @@ int scan_key(SDL_Keycode k) {
 // The keypad's digit keys by scan code (position), whatever the layout calls them.
 char keypad_label(SDL_Scancode s) {
     switch (s) {
-        case SDL_SCANCODE_KP_0: return '0';
-        case SDL_SCANCODE_KP_1: return '1';
-        case SDL_SCANCODE_KP_2: return '2';
-        case SDL_SCANCODE_KP_3: return '3';
-        case SDL_SCANCODE_KP_4: return '4';
-        case SDL_SCANCODE_KP_5: return '5';
-        case SDL_SCANCODE_KP_6: return '6';
-        case SDL_SCANCODE_KP_7: return '7';
-        case SDL_SCANCODE_KP_8: return '8';
-        case SDL_SCANCODE_KP_9: return '9';
-        case SDL_SCANCODE_KP_PERIOD: return '.';
-        default: return 0;
+        case SDL_SCANCODE_KP_0:
+            return '0';
+        case SDL_SCANCODE_KP_1:
+            return '1';
+        case SDL_SCANCODE_KP_2:
+            return '2';
+        case SDL_SCANCODE_KP_3:
+            return '3';
+        case SDL_SCANCODE_KP_4:
+            return '4';
+        case SDL_SCANCODE_KP_5:
+            return '5';
+        case SDL_SCANCODE_KP_6:
+            return '6';
+        case SDL_SCANCODE_KP_7:
+            return '7';
+        case SDL_SCANCODE_KP_8:
+            return '8';
+        case SDL_SCANCODE_KP_9:
+            return '9';
+        case SDL_SCANCODE_KP_PERIOD:
+            return '.';
+        default:
+            return 0;
     }
 }
 
@@ -107,8 +135,12 @@ void SdlEvents::key_down(const SDL_Event& e) {
 
 void SdlEvents::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: ++quit_requests_; break;
-        case SDL_KEYDOWN: key_down(e); break;
+        case SDL_QUIT:
+            ++quit_requests_;
+            break;
+        case SDL_KEYDOWN:
+            key_down(e);
+            break;
         case SDL_TEXTINPUT:
             if (drop_text_) {
                 drop_text_ = false;
@@ -122,8 +154,11 @@ void SdlEvents::handle(const SDL_Event& e) {
                 e.window.event == SDL_WINDOWEVENT_RESTORED)
                 video_.invalidate();
             break;
-        case SDL_RENDER_DEVICE_RESET: video_.device_lost(); break;
-        default: break;
+        case SDL_RENDER_DEVICE_RESET:
+            video_.device_lost();
+            break;
+        default:
+            break;
     }
 }
 

@@ -12,7 +12,7 @@ union SDL_Event;
 namespace kv {
 
 class SdlEvents {
-public:
+  public:
     SdlEvents(Screen& screen, SdlVideo& video);
 
     // Handles what is pending and presents when due; never waits.
@@ -22,7 +22,7 @@ public:
     bool take_quit();  // true once for each close request
     bool take_key(std::string& key);
 
-private:
+  private:
     void handle(const SDL_Event& e);
     void key_down(const SDL_Event& e);
     void save_screen();

@@ -2,7 +2,6 @@
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL2/SDL.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +21,7 @@ constexpr double beep_seconds = 0.25;
 // Keeps the sound libraries' own complaints off stderr while a device is sought: a machine
 // without sound gets one line from us, not a page from each driver tried.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(2);
@@ -39,7 +38,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_;
 };
 

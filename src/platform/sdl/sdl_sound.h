@@ -9,7 +9,7 @@
 namespace kv {
 
 class SdlSound : public Sound {
-public:
+  public:
     explicit SdlSound(Transcript* transcript);  // silent, with one line on stderr, without a device
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
@@ -18,7 +18,7 @@ public:
     void beep() override;
     void play(std::string_view mml) override;
 
-private:
+  private:
     void queue(const std::vector<mml::Note>& notes);
 
     Transcript* transcript_;

@@ -12,9 +12,8 @@ struct SDL_Texture;
 
 namespace kv {
 
-
 class SdlVideo {
-public:
+  public:
     explicit SdlVideo(const Screen& screen);  // throws std::runtime_error
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
@@ -26,9 +25,9 @@ public:
     // Something is left to show (a present was held back by the rate limit).
     bool due() const { return damaged_ || screen_.generation() != shown_; }
     void invalidate() { damaged_ = true; }  // the window was exposed or resized
-    void device_lost();                      // the renderer dropped its textures
+    void device_lost();                     // the renderer dropped its textures
 
-private:
+  private:
     void upload();
 
     const Screen& screen_;
