@@ -4,7 +4,6 @@
 #include "config/config.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "config/line_forms.h"
 #include "data/data_rig.h"
 #include "plot/pipeline.h"
+#include "support/small_disk.h"
 #include "support/session.h"
 
 namespace {
@@ -580,20 +580,14 @@ TEST(Config, SaveQuestions) {
 
 TEST(Config, DiskFullKeepsTheOldFileAndAsksAgain) {
     Rig r("full/old.cfg<CR>y<CR><CR>saved.cfg<CR>");
-    const std::string full = r.dir + "/full";
-    std::filesystem::create_directory(full);
-    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here to fill";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount(path.c_str()); }
-    } unmount{full};
+    kvtest::SmallDisk full(r.dir + "/full");
+    if (!full.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here to fill";
     r.file("full/old.cfg", "the old file\r\n");
     fill(r.p());
     r.st().readcount[2] = 3000;  // some 100 KB of data lines
     kv::save_config(r.p());
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(full))
+    for (const auto& e : std::filesystem::directory_iterator(full.path()))
         left.push_back(e.path().filename());
     EXPECT_TRUE(r.told("Disk full"));
     EXPECT_EQ(r.read("full/old.cfg"), "the old file\r\n");

@@ -216,7 +216,7 @@ TEST(Reader, ReadOptions) {
     EXPECT_EQ(st.readcount[1], 3);
 }
 
-TEST(Reader, ColumnSpecification) {
+TEST(Reader, ColumnQuestions) {
     // X from column 3 after a wrong answer, Y from column 1; Esc reads with them.
     Rig r("<CR>cols.dat<CR>C5<CR><CR>3<CR>1<CR><ESC>");
     r.file("cols.dat", crlf({"START", "1 2 3", "4 5 6"}));

@@ -3,7 +3,6 @@
 #include "data/writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <random>
 
@@ -13,6 +12,7 @@
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "data_rig.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -191,14 +191,8 @@ TEST(Writer, NamesThatCannotBeWrittenAreAskedAgain) {
 
 TEST(Writer, DiskFullKeepsTheOldFileAndAsksAgain) {
     Rig r("full/old.dat<CR>y<CR>W<CR>saved.dat<CR>W");
-    const std::string full = r.dir + "/full";
-    std::filesystem::create_directory(full);
-    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here to fill";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount(path.c_str()); }
-    } unmount{full};
+    kvtest::SmallDisk full(r.dir + "/full");
+    if (!full.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here to fill";
     r.file("full/old.dat", "the old file\r\n");
     Points pts;
     for (int i = 0; i < 2000; ++i) pts.emplace_back(float(i), float(i));  // some 40 KB
@@ -206,7 +200,7 @@ TEST(Writer, DiskFullKeepsTheOldFileAndAsksAgain) {
     r.st().massaged = true;
     kv::guarded(r.p(), [&] { kv::write_set(r.p()); });
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(full))
+    for (const auto& e : std::filesystem::directory_iterator(full.path()))
         left.push_back(e.path().filename());
     std::string old = r.read("full/old.dat");
     EXPECT_TRUE(r.told("Disk full"));
