@@ -132,4 +132,38 @@ TEST(HardcopySession, OverwriteQuestion) {
     EXPECT_EQ(r.file("OLD.PLT").rfind("IN;\r\n", 0), 0u);
 }
 
+// On paper each set carries the symbol the screen shows: a "*" given to a set that started with
+// a drawn shape is written in symbol mode, and the square set after it ends that mode. An
+// unclosed superscript in the X-axis label does not shrink the graph label after it, and a
+// single "." takes a label away.
+TEST(HpglFile, SymbolsAsOnTheScreenAndLabelsThatEnd) {
+    Session s = with_sweep("hardcopy-symbols-labels",
+                           "OS*<CR>DRB.DAT<CR>R\nS\n"
+                           "HHOUT.PLT<CR>G<CR><CR>a]b<CR><CR>c<CR>"
+                           "HHOUT2.PLT<CR>G<CR><CR>.<CR><CR><CR>"
+                           "HHOUT3.PLT<CR>G<CR><CR><CR><CR><CR>QE");
+    s.files["B.DAT"] = "0 5\n1 3\n2 2\n3 0\n";
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string plot = r.file("OUT.PLT");
+    const std::size_t star = plot.find("\r\nSM*;\r\n"), end = plot.find("\r\nSM;\r\n"),
+                      square = plot.find("\r\nUC-99,-2,");
+    ASSERT_NE(star, std::string::npos) << "A.DAT's star";
+    ASSERT_NE(square, std::string::npos) << "B.DAT's squares";
+    EXPECT_TRUE(star < end && end < square) << "symbol mode ended before the squares";
+
+    // "a]b": the small size for "b", the base size again before the graph label's "c".
+    const std::size_t b = plot.find("LBb\x03\r\n"), c = plot.find("LBc\x03\r\n");
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    const std::string between = plot.substr(b, c - b);
+    EXPECT_NE(between.find("SR 1.62533, 3;"), std::string::npos) << between;
+
+    // "." cleared the X-axis label: the next hard copy offers no default and writes no letter.
+    EXPECT_TRUE(r.transcript_has("text 1 1 X-axis label <a]b>? "));
+    EXPECT_EQ(r.file("OUT2.PLT").find("LBa\x03"), std::string::npos);
+    EXPECT_EQ(r.file("OUT3.PLT").find("LBa\x03"), std::string::npos);
+    EXPECT_NE(r.file("OUT3.PLT").find("LBc\x03"), std::string::npos) << "the graph label kept";
+}
+
 }  // namespace
