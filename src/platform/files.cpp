@@ -367,7 +367,8 @@ void CarefulFile::commit() {
         if (close(fd) != 0 && errno != EINTR) fail(errno, path_);
         return;
     }
-    if (fsync(fd_) != 0) fail(errno, path_);
+    // EINVAL: a file system that has nothing to sync.
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
     mode_t mode = 0666;
     if (existed_) {
         // The new file stands for the old one: its owner and group where the system lets the
