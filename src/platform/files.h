@@ -38,6 +38,35 @@ class TextReader {
     std::size_t pos_ = 0;
 };
 
+// A text file gathered in memory and written by commit() as a CarefulFile, so a failure (a full
+// disk: Error 61) leaves any earlier file as it was.
+class TextWriter {
+  public:
+    explicit TextWriter(std::string_view name);
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter();  // an uncommitted file is dropped
+
+    void write(std::string_view text) { buf_ += text; }
+    void line(std::string_view text) {
+        buf_ += text;
+        buf_ += "\r\n";
+    }
+    void commit();  // throws Error
+
+  private:
+    std::string path_;
+    std::string buf_;
+};
+
+// Finishes a temporary file written beside path: syncs it, gives it the permissions a file at
+// path has (or the usual ones), closes it and renames it over path. Returns 0, or the errno of
+// the step that failed; the temporary file is then removed.
+int replace_file(int fd, const std::string& tmpname, const std::string& path);
+
+// The error code for an errno value of a failed file operation.
+int file_error_code(int err);
+
 // What writing to a name meets, found by following symbolic links to the node they lead to.
 enum class OutputKind {
     none,     // nothing there yet: a new file
@@ -98,34 +127,5 @@ class CarefulFile {
 
 // Makes CarefulFile use named temporaries, as on systems without unnamed files (for tests).
 void use_named_temporaries(bool on);
-
-// A text file gathered in memory and written by commit() as a CarefulFile, so a failure (a full
-// disk: Error 61) leaves any earlier file as it was.
-class TextWriter {
-  public:
-    explicit TextWriter(std::string_view name);
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
-    ~TextWriter();  // an uncommitted file is dropped
-
-    void write(std::string_view text) { buf_ += text; }
-    void line(std::string_view text) {
-        buf_ += text;
-        buf_ += "\r\n";
-    }
-    void commit();  // throws Error
-
-  private:
-    std::string path_;
-    std::string buf_;
-};
-
-// Finishes a temporary file written beside path: syncs it, gives it the permissions a file at
-// path has (or the usual ones), closes it and renames it over path. Returns 0, or the errno of
-// the step that failed; the temporary file is then removed.
-int replace_file(int fd, const std::string& tmpname, const std::string& path);
-
-// The error code for an errno value of a failed file operation.
-int file_error_code(int err);
 
 }  // namespace kv
