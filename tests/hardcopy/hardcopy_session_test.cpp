@@ -1,7 +1,9 @@
 // The hard copy through the real program: the screen dump, the menus as shown, and a file name
 // that cannot be created.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "hardcopy/hardcopy_menu.h"
@@ -113,6 +115,33 @@ TEST(HardcopySession, FileThatCannotBeCreated) {
         "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)"));
     EXPECT_FALSE(r.transcript_has("text 1 1 Pen # for next dataset (<2>)? "));
     EXPECT_FALSE(std::filesystem::exists(r.dir + "/NOSUCH"));
+}
+
+// Names the HPGL file cannot take: wildcards and a folder at the question, a pipe that nothing
+// reads when "Go" opens it. Each says so and asks for a name again; the plot goes to the next.
+TEST(HardcopySession, NamesRefusedAndAskedAgain) {
+    Session s = with_sweep("hardcopy-names-refused",
+                           "HH*.PLT<CR><CR>SUB<CR><CR>PIPE<CR>Y<CR>G<CR>"
+                           "OUT.PLT<CR>G<CR><CR><CR><CR>QE");
+    s.prepare = [](const std::string& dir) {
+        std::filesystem::create_directory(dir + "/SUB");
+        mkfifo((dir + "/PIPE").c_str(), 0644);
+    };
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 No wildcards in a name to write (<CR> to cont.)"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Cannot write SUB (<CR> to cont.)"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Verify: overwrite PIPE <N>"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Cannot write PIPE (<CR> to cont.)"));
+    EXPECT_FALSE(r.transcript_has(
+        "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)"));
+    EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(),
+                         "text 1 1 Name of output file for HPGL commands? "),
+              4);
+    EXPECT_EQ(r.file("OUT.PLT").rfind("IN;\r\n", 0), 0u);
+    EXPECT_FALSE(r.has_file("*.PLT"));
+    EXPECT_TRUE(std::filesystem::is_directory(r.dir + "/SUB"));
+    EXPECT_TRUE(std::filesystem::is_fifo(r.dir + "/PIPE"));
 }
 
 // The overwrite check: a beep, the question on row 1, and "N" asks for another name.
