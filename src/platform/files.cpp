@@ -169,26 +169,6 @@ std::string TextReader::read_line() {
     return line;
 }
 
-int replace_file(int fd, const std::string& tmpname, const std::string& path) {
-    int err = 0;
-    if (fsync(fd) != 0) err = errno;
-    // Keep the permissions an existing file had; a new one gets the usual ones.
-    struct stat st;
-    mode_t mode = 0666;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    fchmod(fd, mode);
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(tmpname.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) unlink(tmpname.c_str());
-    return err;
-}
-
 TextWriter::TextWriter(std::string_view name) : path_(resolve_name(name)) {}
 
 TextWriter::~TextWriter() = default;

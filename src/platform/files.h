@@ -59,11 +59,6 @@ class TextWriter {
     std::string buf_;
 };
 
-// Finishes a temporary file written beside path: syncs it, gives it the permissions a file at
-// path has (or the usual ones), closes it and renames it over path. Returns 0, or the errno of
-// the step that failed; the temporary file is then removed.
-int replace_file(int fd, const std::string& tmpname, const std::string& path);
-
 // The error code for an errno value of a failed file operation.
 int file_error_code(int err);
 
