@@ -55,7 +55,9 @@ class Console {
     // next row. input() answers with the first item, input_line() with the whole line.
     std::string input(std::string_view prompt);
     std::string input_line(std::string_view prompt);
-    double input_number(std::string_view prompt);  // the numeric value of the first item
+    // The first item as a decimal the user gives (given_number): a single, or beyond the single
+    // range the plain reading. For the few double values, read_number(input(prompt)).
+    double input_number(std::string_view prompt);
 
     // The questions; all but ask_at_cursor clear the prompt row first.
     std::string ask_text(std::string_view prompt);    // upper-cased

@@ -563,6 +563,12 @@ bool read_single(std::string_view text, float& value, std::size_t& used) {
     return true;
 }
 
+double given_number(std::string_view text) {
+    float f;
+    std::size_t used;
+    return read_single(text, f, used) ? double(f) : read_number(text);
+}
+
 double round_half_even(double x) {
     return std::nearbyint(x);
 }

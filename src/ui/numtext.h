@@ -48,6 +48,10 @@ double read_number(std::string_view text, std::size_t& used);
 // read_number (0 when the text begins no number, which reads as 0).
 bool read_single(std::string_view text, float& value, std::size_t& used);
 
+// The value of a decimal typed at a question, held by the same rule: the single read_single
+// gives, or beyond the single range the plain reading (which the questions refuse as too large).
+double given_number(std::string_view text);
+
 // Conversion of a real to an integer: to the nearest, halves to even.
 double round_half_even(double x);
 
