@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -381,10 +381,47 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The numeric reading rule (as read_number), with the count of significant digits (from the
-// first non-zero digit to the last). A number of up to 19 digits whose value m * 10^e10 takes
-// one exact operation in double is converted directly, which gives the correctly rounded double
-// strtod gives; the others go to read_number itself.
+// The numeric reading rule by strtod: the slow path of scan_number, for the numbers the short path
+// does not convert exactly.
+double read_by_strtod(std::string_view text, std::size_t& used) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string num;
+    std::size_t mant_digits = 0;
+    while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
+    if (i < n && text[i] == '.') {
+        num += text[i++];
+        while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
+    }
+    if (mant_digits == 0) {
+        used = 0;
+        return 0;
+    }
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string ex = "e";
+        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
+        std::size_t d0 = j;
+        while (j < n && std::isdigit((unsigned char)text[j])) ex += text[j++];
+        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
+            num += ex;
+            i = j;
+        }
+    }
+    used = i;
+    // strtod in the C locale: the decimal point is always ".", and values beyond the range of a
+    // double come out as infinity or zero.
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    double v = strtod_l(num.c_str(), nullptr, c_locale);
+    return negative ? -v : v;
+}
+
+// The numeric reading rule, with the count of significant digits (from the first non-zero digit to
+// the last). A number of up to 19 digits whose value m * 10^e10 takes one exact operation in
+// double is converted directly, which gives the correctly rounded double strtod gives; the others
+// go to strtod.
 double scan_number(std::string_view s, std::size_t& used, int& sig) {
     const char* const begin = s.data();
     const char* const end = begin + s.size();
@@ -453,7 +490,7 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
         }
     }
     std::size_t ignored;
-    return read_number(s, ignored);
+    return read_by_strtod(s, ignored);
 }
 
 }  // namespace
@@ -510,38 +547,8 @@ double read_number(std::string_view text) {
 }
 
 double read_number(std::string_view text, std::size_t& used) {
-    std::size_t i = 0, n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string num;
-    std::size_t mant_digits = 0;
-    while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    if (i < n && text[i] == '.') {
-        num += text[i++];
-        while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    }
-    if (mant_digits == 0) {
-        used = 0;
-        return 0;
-    }
-    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        std::size_t j = i + 1;
-        std::string ex = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
-        std::size_t d0 = j;
-        while (j < n && std::isdigit((unsigned char)text[j])) ex += text[j++];
-        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
-            num += ex;
-            i = j;
-        }
-    }
-    used = i;
-    // strtod in the C locale: the decimal point is always ".", and values beyond the range of a
-    // double come out as infinity or zero.
-    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    double v = strtod_l(num.c_str(), nullptr, c_locale);
-    return negative ? -v : v;
+    int sig;
+    return scan_number(text, used, sig);
 }
 
 bool read_single(std::string_view text, float& value, std::size_t& used) {

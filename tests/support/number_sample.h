@@ -7,8 +7,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace kvtest {
 
@@ -107,6 +109,123 @@ void for_each_sample_value(long random, F&& f) {
         std::uniform_real_distribution<double> near(-20, 20);
         f(float(near(rng)));
         f(near(rng) * 500);
+    }
+}
+
+// Texts that probe the number reading: every value of the sample written in the forms that data
+// files and answers hold (the program's own texts, %g of 6, 9 and 17 digits, %e, whole numbers),
+// and random decimals of 1 to 30 digits with leading and trailing zeros, points anywhere, both
+// exponent letters, exponents far beyond the double range, blanks before and text after the
+// number, and texts that begin no number. f(std::string) for each.
+template <class F>
+void for_each_sample_text(long random, F&& f) {
+    char buf[64];
+    auto put = [&](const char* fmt, double v) {
+        std::snprintf(buf, sizeof buf, fmt, v);
+        f(std::string(buf));
+    };
+    for_each_sample_value(random / 4, [&](double v) {
+        put("%.6g", v);
+        put("%.9g", v);
+        put("%.17g", v);
+        put("%.7e", v);
+        if (std::fabs(v) < 1e19) put("%.0f", v);
+    });
+    for (const char* t : {"",
+                          " ",
+                          ".",
+                          "-",
+                          "+",
+                          "-.",
+                          "+.E5",
+                          "E5",
+                          "abc",
+                          "5e",
+                          "5e+",
+                          "5E-",
+                          "5d3",
+                          "5D-3",
+                          "1.5E+",
+                          ".5",
+                          "5.",
+                          "-0",
+                          "+0.0",
+                          "-0E999",
+                          "0E-99999",
+                          "00000000000000000000001",
+                          "1e400",
+                          "-1e400",
+                          "1e-400",
+                          "4.9e-324",
+                          "2.4703282292062327e-324",
+                          "3.4028235e38",
+                          "3.4028236e38",
+                          "3.40282357e38",
+                          "3.4028234663852886e38",
+                          "1.17549435e-38",
+                          "1.4e-45",
+                          "7.0064923e-46",
+                          "\t12",
+                          "\n-3",
+                          "  1,5",
+                          "12abc",
+                          "1.2.3",
+                          "--1",
+                          "+-1",
+                          "9007199254740993",
+                          "9007199254740992.5",
+                          "123456789012345678901234567890",
+                          "0.000000000000000000000000000001",
+                          "1e22",
+                          "1e23",
+                          "8.5e37",
+                          "9007199254740991e15",
+                          "1E100000",
+                          "1E-100000",
+                          "1E99999999999"})
+        f(std::string(t));
+    std::mt19937_64 rng(20240612);
+    const char letters[] = "EeDd";
+    for (long i = 0; i < random; ++i) {
+        std::string t;
+        switch (rng() % 8) {
+            case 0:
+                t += ' ';
+                break;
+            case 1:
+                t += '\t';
+                break;
+            default:
+                break;
+        }
+        switch (rng() % 4) {
+            case 0:
+                t += '-';
+                break;
+            case 1:
+                t += '+';
+                break;
+            default:
+                break;
+        }
+        const int lead = rng() % 4 == 0 ? int(rng() % 25) : 0;
+        t.append(std::size_t(lead), '0');
+        const int n = 1 + int(rng() % (rng() % 3 == 0 ? 30 : 9));
+        const int point = int(rng() % std::uint64_t(n + 2)) - 1;  // -1: none
+        for (int k = 0; k < n; ++k) {
+            if (k == point) t += '.';
+            t += char('0' + rng() % 10);
+        }
+        if (point == n) t += '.';
+        if (rng() % 4 == 0) t.append(std::size_t(rng() % 12), '0');
+        if (rng() % 2) {
+            t += letters[rng() % 4];
+            if (rng() % 2) t += rng() % 2 ? '-' : '+';
+            const int range = rng() % 5 == 0 ? 100000 : 60;
+            t += std::to_string(rng() % std::uint64_t(range));
+        }
+        if (rng() % 8 == 0) t += rng() % 2 ? " 7" : "x";
+        f(t);
     }
 }
 

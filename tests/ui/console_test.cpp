@@ -76,8 +76,8 @@ TEST(Questions, NumberDefaults) {
 // A decimal typed at a question is the value the same decimal read from a file is: 0.7 typed as a
 // limit is the 0.7 of the data, not the single below it that a point at 0.7 would lie beyond.
 TEST(Questions, TypedDecimalsAreHeldAsReadOnes) {
-    const char* texts[] = {"0.7",  "-0.7",      ".9",      "1E-3",     "3.14159", "123456",
-                           "15.08531", "1000000.5", "1.00000005", "-2.5E-40", "7", "0"};
+    const char* texts[] = {"0.7",      "-0.7",      ".9",         "1E-3",     "3.14159", "123456",
+                           "15.08531", "1000000.5", "1.00000005", "-2.5E-40", "7",       "0"};
     std::string keys;
     for (const char* t : texts) keys += std::string(t) + "<CR>" + t + "<CR>";
     Dialogue d(keys);
