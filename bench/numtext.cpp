@@ -11,6 +11,7 @@
 
 #include "../tests/support/number_sample.h"
 #include "../tests/support/numtext_reference.h"
+#include "paired.h"
 
 namespace {
 
@@ -75,6 +76,27 @@ BENCHMARK(BM_NumTextWholeRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumTextWholeRangeBefore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdTextWholeRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdTextWholeRangeBefore)->Unit(benchmark::kMillisecond);
+
+// The ratios before / now of paired runs (median of 101): how many times faster the texts are
+// than with the formatter they replaced, on plotter coordinates and over the whole single range.
+void BM_NumTextRatio(benchmark::State& state) {
+    for (auto _ : state) {
+        for (bool plotter : {true, false}) {
+            const std::vector<double>& v = plotter ? plotter_values() : whole_range();
+            std::size_t chars = 0;
+            auto now = [&] {
+                for (double x : v) chars += kv::num_text(x).size();
+            };
+            auto before = [&] {
+                for (double x : v) chars += kv::reference::num_text(x).size();
+            };
+            state.counters[plotter ? "plotter before/now" : "whole range before/now"] =
+                kvbench::median_ratio(before, now, 101);
+            benchmark::DoNotOptimize(chars);
+        }
+    }
+}
+BENCHMARK(BM_NumTextRatio)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Every text of the sample with a million random values of each kind (some five million values),
 // compared with the formatter it replaced; "differ" must be 0.
