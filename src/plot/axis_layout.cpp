@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/numtext.h"
 
@@ -27,12 +29,38 @@ double pow10d(int k) {
     return double(std::pow(10.0L, k));
 }
 
-// n * 10^e, correctly rounded: the double nearest the short decimal, which std prints short.
+// n * 10^e, correctly rounded: the double nearest the decimal.
 double scaled_whole(double n, int e) {
     return e >= 0 ? n * pow10d(e) : n / pow10d(-e);
 }
 
 }  // namespace
+
+std::string decimal_text(long long n, int e) {
+    if (n == 0) return " 0";
+    const bool negative = n < 0;
+    std::string digits =
+        std::to_string(negative ? 0 - (unsigned long long)n : (unsigned long long)n);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++e;
+    }
+    const int lead = int(digits.size()) - 1 + e;  // decimal exponent of the first digit
+    std::string out = negative ? "-" : " ";
+    if ((e < 0 && lead < -1) || lead >= 17) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char ex[16];
+        std::snprintf(ex, sizeof ex, "E%c%02d", lead < 0 ? '-' : '+', std::abs(lead));
+        return out + ex;
+    }
+    if (e >= 0) return out + digits + std::string(std::size_t(e), '0');
+    if (lead >= 0) {
+        const std::size_t ip = std::size_t(lead) + 1;
+        return out + digits.substr(0, ip) + "." + digits.substr(ip);
+    }
+    return out + "." + std::string(std::size_t(-lead - 1), '0') + digits;
+}
 
 std::int16_t decade_floor(float v) {
     double l = std::log(double(v)), ln10 = std::log(10.0);
@@ -125,23 +153,26 @@ TickLabel tick_label(const AxisLayout& a, int k) {
     const int q = a.res, p = a.exp;
     // The tick mantissa cut to one digit below the resolution, as a whole number of 10^(q-1).
     float cut = std::floor(pow10f(1 - q) * (float(k) * a.step + a.mlo + pow10f(q - 2)));
-    double n = double(cut);
+    // The text is made from the digits of the whole number, not from a binary value, so that
+    // it is the short decimal of the tick (a double of 0.56 has 0.5600000000000001 as its 16
+    // digits).
+    const long long n = std::isfinite(cut) ? (long long)std::clamp(double(cut), -1e15, 1e15) : 0;
     TickLabel out;
     out.zero = n == 0;
     if (!plain_labels(a)) {
-        out.text = std_text(scaled_whole(n, q - 1));
+        out.text = decimal_text(n, q - 1);
     } else if (p >= 0) {
-        out.text = std_text(scaled_whole(n, q - 1 + p));
+        out.text = decimal_text(n, q - 1 + p);
     } else {
-        double ten = pow10d(2 - q);  // n for a mantissa of 10
+        const double ten = pow10d(2 - q);  // n for a mantissa of 10
         if (n == 0)
             out.text = " 0";
-        else if (n == ten)
+        else if (double(n) == ten)
             out.text = "1.0";
-        else if (n == -ten)
+        else if (double(n) == -ten)
             out.text = "-1.0";
         else
-            out.text = std_text(scaled_whole(n, q - 2));
+            out.text = decimal_text(n, q - 2);
     }
     return out;
 }

@@ -38,6 +38,10 @@ struct TickLabel {
 // The label of tick k (0 ... ticks) of a linear axis.
 TickLabel tick_label(const AxisLayout& a, int k);
 
+// The standard text of n * 10^e, written from the digits of n: the short decimal, in the form
+// std gives that value (a blank or minus, no zero before the point, exponent form below 0.1).
+std::string decimal_text(long long n, int e);
+
 // A logarithmic axis over whole decades.
 struct LogAxis {
     float dec_lo = 0, dec_hi = 0;

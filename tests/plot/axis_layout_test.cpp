@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
+
+#include "ui/numtext.h"
 
 namespace kv {
 namespace {
@@ -193,6 +197,88 @@ TEST(LinearLayout, SmallLabelValuesUseTheExponentForm) {
     a.mlo = 0;
     a.ticks = 2;
     EXPECT_EQ(tick_label(a, 1).text, " 5E-02");
+}
+
+TEST(TickLabels, ShortDecimalsWhereTheBinaryValueHasSixteenDigitsOfNoise) {
+    // Each of these ranges used to put 16-digit labels on the screen and into LB, among them
+    // ".5600000000000001" (0.4 ... 0.6) and "8.199999999999999" (8 ... 9).
+    struct Case {
+        float lo, hi;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {0.4f,
+         0.6f,
+         {" .4", " .42", " .44", " .46", " .48", " .5", " .52", " .54", " .56", " .58", " .6"}},
+        {8,
+         9,
+         {" 8", " 8.1", " 8.2", " 8.3", " 8.4", " 8.5", " 8.6", " 8.7", " 8.8", " 8.9", " 9"}},
+        {0.0113f,
+         0.0191f,
+         {" 1.1", " 1.2", " 1.3", " 1.4", " 1.5", " 1.6", " 1.7", " 1.8", " 1.9", " 2"}},
+        {-0.57f,
+         -0.43f,
+         {"-.6", "-.58", "-.56", "-.54", "-.52", "-.5", "-.48", "-.46", "-.44", "-.42", "-.4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        float estimate = 0;
+        EXPECT_EQ(labels_of(axis_layout(c.lo, c.hi, estimate).layout), c.labels);
+    }
+}
+
+TEST(TickLabels, EveryLabelIsTheShortTextOfItsTick) {
+    // Ranges of every size and place, as Zoom corners give them: each label reads back to its
+    // tick (the mantissa k * step + mlo, times 10^exp on plain labels) within a hundredth of
+    // the resolution, with no more digits than the resolution needs.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> mant(-9.99, 9.99), width(1e-5, 12);
+    std::uniform_int_distribution<int> exp10(-30, 30);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, exp10(rng));
+        const double a = mant(rng), w = width(rng);
+        const float lo = float(a * scale), hi = float((a + w) * scale);
+        if (!(lo < hi)) continue;
+        float estimate = 0;
+        const AxisLayout l = axis_layout(lo, hi, estimate).layout;
+        const bool plain = plain_labels(l);
+        const double unit = std::pow(10.0, l.res) * (plain ? std::pow(10.0, l.exp) : 1);
+        for (int k = 0; k <= l.ticks; ++k) {
+            const std::string text = tick_label(l, k).text;
+            SCOPED_TRACE(testing::Message()
+                         << lo << " ... " << hi << ", tick " << k << ": " << text);
+            double tick = (double(k) * l.step + l.mlo) * (plain ? std::pow(10.0, l.exp) : 1);
+            ASSERT_NEAR(read_number(text), tick, unit * 0.011);
+            std::size_t digits = 0;
+            for (char ch : text.substr(0, text.find('E')))
+                if (ch >= '0' && ch <= '9') ++digits;
+            ASSERT_LE(digits, std::size_t(4 - l.res)) << "exp " << l.exp << " res " << l.res;
+        }
+    }
+}
+
+TEST(TickLabels, DecimalTextAgreesWithStdWhereStdIsShort) {
+    // The digit-made text and std of the nearest double are one text wherever std's 16 digits
+    // hold no noise; everywhere the digit-made text reads back to that double.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<long long> whole(-999999999, 999999999);
+    std::uniform_int_distribution<int> exp10(-24, 24);
+    int compared = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const long long n = i < 1000 ? i - 500 : whole(rng);
+        const int e = exp10(rng);
+        const double v =
+            std::strtod((std::to_string(n) + "e" + std::to_string(e)).c_str(), nullptr);
+        const std::string text = decimal_text(n, e);
+        SCOPED_TRACE(testing::Message() << n << "e" << e << ": " << text);
+        ASSERT_EQ(read_number(text), v);
+        const std::string s = std_text(v);
+        if (s.size() <= text.size()) {
+            ASSERT_EQ(text, s);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40000);  // the comparison covered most of the sample
 }
 
 TEST(LogLayout, Decades) {

@@ -121,6 +121,21 @@ TEST(Axes, YLabelRowsOnThe480LineScreen) {
     EXPECT_EQ(t.row(3).substr(0, 3), " .8");
 }
 
+TEST(Axes, PlotterTickLabelsAreTheScreenTexts) {
+    // 0.4 ... 0.6 across and 8 ... 9 up: every LB text is the short label of the screen.
+    PlotProgram t;
+    Program& p = t.p();
+    t.plot_set("A.DAT", {{0.4f, 8}, {0.6f, 9}}, "", false, true);
+    t.start_hard_copy();
+    draw_axes(p);
+    std::vector<std::string> lb;
+    for (const std::string& l : t.hpgl.lines)
+        if (l.rfind("LB", 0) == 0) lb.push_back(l.substr(2, l.size() - 3));
+    const std::vector<std::string> want = {" .4", " .44", " .48", " .52", " .56", " .6",
+                                           " 8",  " 8.2", " 8.4", " 8.6", " 8.8", " 9"};
+    EXPECT_EQ(lb, want);
+}
+
 TEST(Axes, UnlabelledZeroTickIsLonger) {
     PlotProgram t;
     Program& p = t.p();
