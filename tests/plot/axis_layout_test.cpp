@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "plot_fixture.h"
 #include "ui/numtext.h"
 
 namespace kv {
 namespace {
+
+using kvtest::held;
 
 TEST(DecadeRounding, ExactPowersAndTheOnePercentPull) {
     struct Case {
@@ -180,6 +185,112 @@ TEST(LinearLayout, ExtremeEndsStayFinite) {
     }
 }
 
+TEST(LinearLayout, EndsWithinTheLastUnitOfATickLieOnIt) {
+    struct Case {
+        float lo, hi;
+        double axis_lo, axis_hi;  // the decimals of the end ticks
+        int ticks;
+    };
+    const Case cases[] = {
+        {held(-0.7), held(0.7), -0.7, 0.7, 14},
+        {0, held(0.7), 0, 0.7, 7},
+        {held(-0.3), 0, -0.3, 0, 6},
+        {0, held(0.15), 0, 0.15, 3},  // the half-unit layout trims to the tick as well
+        {0.5f, held(0.55), 0.5, 0.55, 10},
+        {held(0.41), held(0.47), 0.41, 0.47, 6},
+        {held(1.3e-7), held(1.9e-7), 1.3e-7, 1.9e-7, 6},
+        {held(-3e30), held(3e30), -3e30, 3e30, 6},
+        // The nearest single, below the decimal, lay on the tick before as well.
+        {0, float(0.7), 0, 0.7, 7},
+        // Two units beyond a tick is beyond it.
+        {0, std::nextafter(held(0.7), 1.0f), 0, 0.8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        float estimate = 0;
+        LinearAxis a = axis_layout(c.lo, c.hi, estimate);
+        EXPECT_EQ(a.layout.ticks, c.ticks);
+        // The ends are the ticks, or the data where the data lie on them.
+        EXPECT_LE(std::fabs(a.lo - c.axis_lo), std::fabs(c.axis_lo) * 2e-7);
+        EXPECT_LE(std::fabs(a.hi - c.axis_hi), std::fabs(c.axis_hi) * 2e-7);
+        EXPECT_LE(a.lo, c.lo);
+        EXPECT_GE(a.hi, c.hi);
+        EXPECT_TRUE(a.fits);
+    }
+    // The labels of -0.7 ... 0.7: the even ticks from -.7 to .7.
+    float estimate = 0;
+    EXPECT_EQ(labels_of(axis_layout(held(-0.7), held(0.7), estimate).layout),
+              (std::vector<std::string>{"-.7", "-.6", "-.5", "-.4", "-.3", "-.2", "-.1", " 0",
+                                        " .1", " .2", " .3", " .4", " .5", " .6", " .7"}));
+}
+
+TEST(LinearLayout, AnyInputGivesABoundedLayout) {
+    // Ends anywhere in the single range, and the values no data hold: a layout of 1 to 20
+    // ticks with single ends, at once (a loop that ran long would time the test out). Inside
+    // +-1E38 every layout fits and takes in its ends.
+    std::vector<float> special = {0,       -0.0f,    FLT_MAX,   -FLT_MAX,   FLT_MIN, -FLT_MIN,
+                                  1e-45f,  -1e-45f,  1e38f,     -1e38f,     3.4e38f, -3.4e38f,
+                                  1.7e38f, -1.7e38f, HUGE_VALF, -HUGE_VALF, NAN,     1};
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<float> values = special;
+    while (values.size() < 1500) {
+        std::uint32_t b = bits(rng);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    float estimate = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i; j < values.size(); j += 1 + (i < special.size() ? 0 : 47)) {
+            const float lo = values[i], hi = values[j];
+            SCOPED_TRACE(testing::Message() << lo << " ... " << hi);
+            LinearAxis a = axis_layout(lo, hi, estimate);
+            ASSERT_GE(a.layout.ticks, 1);
+            ASSERT_LE(a.layout.ticks, 20);
+            ASSERT_TRUE(std::isfinite(a.lo) && std::isfinite(a.hi));
+            ASSERT_LT(a.lo, a.hi);
+            ASSERT_LE(a.layout.res, 0);
+            ASSERT_GE(a.layout.res, -12);
+            if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+            const bool inside = std::fabs(lo) <= 1e38f && std::fabs(hi) <= 1e38f;
+            if (inside) {
+                ASSERT_TRUE(a.fits);
+            }
+            if (a.fits) {
+                ASSERT_LE(a.lo, std::min(lo, hi));
+                ASSERT_GE(a.hi, std::max(lo, hi));
+                ASSERT_TRUE(std::isfinite(a.hi - a.lo));
+            }
+            ASSERT_EQ(axes_reach(lo, hi, false), a.fits);
+        }
+}
+
+TEST(LinearLayout, RangesBeyondTheAxesAreCutToThem) {
+    struct Case {
+        float lo, hi;
+        bool reach;
+    };
+    const Case cases[] = {
+        {-2e38f, 2e38f, false},                            // the span is beyond single precision
+        {1e38f, 3.4e38f, false},                           // the tick above 3.4E38 is
+        {-FLT_MAX, 0, false},      {0, held(3e38), true},  // 3E38 lies on its tick
+        {-1.5e38f, 1.5e38f, true},  // the half-unit layout: -1.5E38 ... 1.5E38
+        {-1e38f, 1e38f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        EXPECT_EQ(axes_reach(c.lo, c.hi, false), c.reach);
+        float lo = c.lo, hi = c.hi;
+        EXPECT_EQ(limit_to_axes(lo, hi, false), !c.reach);
+        EXPECT_TRUE(axes_reach(lo, hi, false)) << "cut: " << lo << " ... " << hi;
+        if (c.reach)
+            EXPECT_TRUE(lo == c.lo && hi == c.hi);
+        else
+            EXPECT_TRUE(lo == std::max(c.lo, -1e38f) && hi == std::min(c.hi, 1e38f));
+    }
+}
+
 TEST(LinearLayout, ReversedEndsAreTakenTheRightWayRound) {
     float e1 = 0, e2 = 0;
     LinearAxis a = axis_layout(12.2f, -3.7f, e1), b = axis_layout(-3.7f, 12.2f, e2);
@@ -293,6 +404,33 @@ TEST(LogLayout, Decades) {
     EXPECT_FLOAT_EQ(a.dec_lo, 1);
     EXPECT_FLOAT_EQ(a.dec_hi, 2);
     EXPECT_EQ(a.decades, 1);
+}
+
+TEST(LogLayout, ExtentsBeyondTheSinglesAreHeldToTheirDecades) {
+    // A restored configuration may hold any extent; the decades stay those of the singles, so
+    // that their count is a small whole number.
+    struct Case {
+        float from, to;
+        float dec_lo, dec_hi;
+    };
+    const Case cases[] = {
+        {-32768, 32768, -45, 39},   {32768, 32768, 38, 39},
+        {-32768, -32768, -45, -44}, {-HUGE_VALF, HUGE_VALF, -45, 39},
+        {NAN, NAN, 0, 1},           {-3e38f, 2, -45, 2},
+        {39, 39, 38, 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " ... " << c.to);
+        LogAxis a = log_axis_layout(c.from, c.to);
+        EXPECT_FLOAT_EQ(a.dec_lo, c.dec_lo);
+        EXPECT_FLOAT_EQ(a.dec_hi, c.dec_hi);
+        EXPECT_EQ(a.decades, int(c.dec_hi - c.dec_lo));
+        EXPECT_EQ(axes_reach(c.from, c.to, true), c.from >= -45 && c.to <= 39);
+    }
+    float lo = -50, hi = 3;
+    EXPECT_TRUE(limit_to_axes(lo, hi, true));
+    EXPECT_FLOAT_EQ(lo, -45);
+    EXPECT_FLOAT_EQ(hi, 3);
 }
 
 TEST(LogLayout, DecadeLabels) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "plot/axes_draw.h"
@@ -14,6 +15,7 @@
 namespace kv {
 namespace {
 
+using kvtest::held;
 using kvtest::PlotProgram;
 
 // The frame lies just outside the unit square of the world window (-0.1, -0.2) ... (1.02, 1.07)
@@ -102,6 +104,81 @@ TEST(Pipeline, FullRedrawRescalesEvenWhenEverythingFits) {
     EXPECT_FALSE(p.axes.replot);
     EXPECT_EQ(p.store.curset, 2);  // every set was drawn, the last one last
     EXPECT_EQ(t.row(25), "TWO.DAT ONE.DAT");
+}
+
+TEST(Pipeline, PointsOnFixedLimitsAreDrawn) {
+    // Points at -0.7 and 0.7 as the reader holds them, joined by a line, with X limits fixed
+    // at those decimals: held alike, held as the nearest singles (one unit inside the points),
+    // frozen from the automatic axes; and a point two units beyond its limit, which is left
+    // out. Screen and plotter alike.
+    struct Case {
+        const char* name;
+        float xmin, xmax, right;  // the limits, and the X of the right-hand point
+        bool drawn;
+    };
+    const float lo = held(-0.7), hi = held(0.7);
+    const Case cases[] = {
+        {"held alike", lo, hi, hi, true},
+        {"nearest singles", float(-0.7), float(0.7), hi, true},
+        {"frozen", 0, 0, hi, true},
+        {"two units beyond", lo, hi, std::nextafter(std::nextafter(hi, 1.0f), 1.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotProgram t("<CR>");  // the pen
+        Program& p = t.p();
+        AxisState& ax = p.axes;
+        t.plot_set("A.DAT", {{lo, 0}, {c.right, 1}}, "", false, true);
+        ax.xfixed = ax.yfixed = "Y";
+        ax.xmin = c.xmin;
+        ax.xmax = c.xmax;
+        if (std::string(c.name) == "frozen") {
+            ax.xmin = ax.xaxis_lo;
+            ax.xmax = ax.xaxis_hi;
+        }
+        ax.ymin = 0;
+        ax.ymax = 1;
+        ax.axes_set = true;
+        t.start_hard_copy();
+        plot_pipeline(p);
+        // The set's points: the PA lines after the pen is taken.
+        auto pen = std::find(t.hpgl.lines.begin(), t.hpgl.lines.end(), "SP 2 ;");
+        ASSERT_NE(pen, t.hpgl.lines.end());
+        const long points =
+            std::count_if(pen, t.hpgl.lines.end(), [](auto& l) { return l.rfind("PA", 0) == 0; });
+        EXPECT_EQ(points, c.drawn ? 2 : 1);
+        EXPECT_EQ(t.lit_near(0.5f, 0.5f) != 0, c.drawn) << "the line between the two points";
+    }
+}
+
+TEST(Pipeline, RangeBeyondTheAxesIsCutWithAMessage) {
+    // -2E38 ... 2E38 spans more than the largest single: the axes run from -1E38 to 1E38, the
+    // message says so, and the points beyond are left out, on the screen and the plotter.
+    PlotProgram t("<CR>Z<CR><CR>Z<CR>");  // the message; the message and a pen; a pen
+    Program& p = t.p();
+    t.plot_set("A.DAT", {{-2e38f, 0}, {-0.5e38f, 0.25f}, {0.5e38f, 0.5f}, {2e38f, 1}}, "", false,
+               true);
+    EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "one key for the message";
+    EXPECT_FLOAT_EQ(p.axes.xaxis_lo, -1e38f);
+    EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 1e38f);
+    EXPECT_TRUE(p.axes.clipped);
+    EXPECT_EQ(t.row(23).substr(0, 9), "     -10 ");
+    EXPECT_EQ(t.row(24), "                                       x10^37");
+    t.start_hard_copy();
+    plot_pipeline(p);
+    EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "the message again";
+    auto pen = std::find(t.hpgl.lines.begin(), t.hpgl.lines.end(), "SP 2 ;");
+    ASSERT_NE(pen, t.hpgl.lines.end());
+    EXPECT_EQ(std::count_if(pen, t.hpgl.lines.end(), [](auto& l) { return l.rfind("PA", 0) == 0; }),
+              2)
+        << "the points inside only";
+    // Fixed axes inside the reach draw as they are.
+    p.axes.xfixed = "Y";
+    p.axes.xmin = -0.5e38f;
+    p.axes.xmax = 0.5e38f;
+    p.axes.axes_set = true;
+    plot_pipeline(p);
+    EXPECT_FALSE(p.axes.clipped);
 }
 
 TEST(Axes, LongLastXLabelMovesLeft) {
