@@ -189,13 +189,52 @@ TEST(Axes, LongLastXLabelMovesLeft) {
     EXPECT_EQ(row.substr(74), " 5.005");  // column 75, one left of the centred column 76
 }
 
+// No text cell overlaps the frame, on every screen, with linear and log axes: the X labels and
+// the status row lie below, the Y labels to the left. On the 30-row grid they also clear the tick
+// ends (a log X axis's longer ticks reach the top pixel of the label row of the 25-row screens).
+TEST(Axes, TextStaysOutsideTheFrame) {
+    for (int card : {8, 6, 2, 7}) {
+        for (bool log : {false, true}) {
+            PlotProgram t("", card);
+            Program& p = t.p();
+            p.axes.rawstore = !log;
+            p.axes.logx = p.axes.logy = log;
+            t.plot_set("A.DAT", {{1, 1}, {800, 800}}, "", false, true);
+            const Screen& s = t.t.screen;
+            const int cell_w = s.width() / s.cols();
+            const int cell_h = (s.height() + s.rows() - 1) / s.rows();  // 14 on the 348 lines
+            const bool tall = s.rows() > 25;
+            const int left = s.to_px(tall ? -p.plot.ytick_len : -0.01f), right = s.to_px(1.02f);
+            const int top = s.to_py(1.02f);
+            const int bottom = s.to_py(tall ? -0.02f - p.plot.tick_len : -0.02f);
+            for (int r = 1; r <= s.rows(); ++r) {
+                const std::string text = t.row(r);
+                for (std::size_t c = 0; c < text.size(); ++c) {
+                    if (text[c] == ' ') continue;
+                    const int x0 = int(c) * cell_w, y0 = (r - 1) * cell_h;
+                    const bool apart = x0 + cell_w - 1 < left || x0 > right ||
+                                       y0 + cell_h - 1 < top || y0 > bottom;
+                    EXPECT_TRUE(apart) << "card " << card << (log ? " log" : "") << ", row " << r
+                                       << " column " << c + 1 << ": " << text;
+                }
+            }
+            EXPECT_EQ(t.row(s.rows()).rfind("A.DAT", 0), 0u) << "the legend on the status row";
+        }
+    }
+}
+
+// On the 30-row grid of the 640 x 480 screen a Y label's row holds its tick.
 TEST(Axes, YLabelRowsOnThe480LineScreen) {
     PlotProgram t("", 7);  // the VGA monochrome card: 640 x 480, card code 8
     ASSERT_EQ(t.p().app.cardtype, 8);
+    ASSERT_EQ(t.t.screen.rows(), 30);
     t.plot_set("A.DAT", {{0, 0}, {0.8f, 0.8f}}, "", false, true);
-    // v = 0: (1.07 * 24 / 1.27 + 1) * 480 / 350 = 29.1; v = 1: 3.2.
-    EXPECT_EQ(t.row(29).substr(0, 2), " 0");
-    EXPECT_EQ(t.row(3).substr(0, 3), " .8");
+    const Screen& s = t.t.screen;
+    for (int k = 0; k <= 8; k += 2) {
+        const int y = s.to_py(float(k) / 8), row = y / 16 + 1;
+        const std::string label = k == 0 ? " 0" : " ." + std::to_string(k);
+        EXPECT_EQ(t.row(row).substr(0, label.size()), label) << k;
+    }
 }
 
 TEST(Axes, PlotterTickLabelsAreTheScreenTexts) {
