@@ -199,8 +199,32 @@ bool limit_to_axes(float& lo, float& hi, bool log) {
     if (axes_reach(lo, hi, log)) return false;
     const float bottom = log ? log_reach_lo : -linear_reach,
                 top = log ? log_reach_hi : linear_reach;
-    lo = std::clamp(finite_single(lo), bottom, top);
-    hi = std::clamp(finite_single(hi), bottom, top);
+    const float want_lo = finite_single(std::min(lo, hi)), want_hi = finite_single(std::max(lo, hi));
+    lo = std::clamp(want_lo, bottom, top);
+    hi = std::clamp(want_hi, bottom, top);
+    if (log) return true;
+    // The ends cut to the reach are moved out again, both alike and then each alone, as far as a
+    // layout still fits (1E38 ... 3.4E38 keeps 1E38 ... 3E38), by halving between what fits and
+    // what does not.
+    const double in_lo = lo, in_hi = hi;
+    auto widen = [&](bool move_lo, bool move_hi) {
+        auto at = [&](double t, float& l, float& h) {
+            l = move_lo ? float(in_lo + t * (double(want_lo) - in_lo)) : lo;
+            h = move_hi ? float(in_hi + t * (double(want_hi) - in_hi)) : hi;
+            return axes_reach(l, h, false);
+        };
+        double in = 0, out = 1;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (in + out) / 2;
+            float l, h;
+            (at(mid, l, h) ? in : out) = mid;
+        }
+        at(in, lo, hi);
+    };
+    const bool cut_lo = lo > want_lo, cut_hi = hi < want_hi;
+    if (cut_lo && cut_hi) widen(true, true);
+    if (cut_hi) widen(false, true);
+    if (cut_lo) widen(true, false);
     return true;
 }
 

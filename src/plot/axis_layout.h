@@ -40,7 +40,8 @@ constexpr float log_reach_lo = -45, log_reach_hi = 39;
 // True when lo ... hi (plot units) can be laid out on an axis as it is.
 bool axes_reach(float lo, float hi, bool log);
 
-// Cuts lo ... hi to the reach of the axes when it goes beyond; true when it was cut.
+// Cuts lo ... hi to the reach of the axes when it goes beyond, keeping as much of it as a layout
+// can show; true when it was cut.
 bool limit_to_axes(float& lo, float& hi, bool log);
 
 // True when tick labels show the values themselves; otherwise they show mantissas and the axis

@@ -270,13 +270,17 @@ TEST(LinearLayout, RangesBeyondTheAxesAreCutToThem) {
     struct Case {
         float lo, hi;
         bool reach;
+        float kept;
     };
+    // kept: the cut range reaches at least this far out on the side that was cut.
     const Case cases[] = {
-        {-2e38f, 2e38f, false},                            // the span is beyond single precision
-        {1e38f, 3.4e38f, false},                           // the tick above 3.4E38 is
-        {-FLT_MAX, 0, false},      {0, held(3e38), true},  // 3E38 lies on its tick
-        {-1.5e38f, 1.5e38f, true},  // the half-unit layout: -1.5E38 ... 1.5E38
-        {-1e38f, 1e38f, true},
+        {-2e38f, 2e38f, false, 1.5e38f},  // the span is beyond single precision
+        {1e38f, 3.4e38f, false, 3e38f},   // the tick above 3.4E38 is
+        {-FLT_MAX, 0, false, 3e38f},
+        {-FLT_MAX, FLT_MAX, false, 1.5e38f},
+        {0, held(3e38), true, 0},         // 3E38 lies on its tick
+        {-1.5e38f, 1.5e38f, true, 0},     // the half-unit layout: -1.5E38 ... 1.5E38
+        {-1e38f, 1e38f, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
@@ -284,10 +288,16 @@ TEST(LinearLayout, RangesBeyondTheAxesAreCutToThem) {
         float lo = c.lo, hi = c.hi;
         EXPECT_EQ(limit_to_axes(lo, hi, false), !c.reach);
         EXPECT_TRUE(axes_reach(lo, hi, false)) << "cut: " << lo << " ... " << hi;
-        if (c.reach)
+        if (c.reach) {
             EXPECT_TRUE(lo == c.lo && hi == c.hi);
-        else
-            EXPECT_TRUE(lo == std::max(c.lo, -1e38f) && hi == std::min(c.hi, 1e38f));
+        } else {
+            EXPECT_TRUE(lo >= c.lo && hi <= c.hi && lo < hi) << lo << " ... " << hi;
+            if (c.hi > 1e38f) EXPECT_GE(hi, c.kept) << "high end";
+            if (c.lo < -1e38f) EXPECT_LE(lo, -c.kept) << "low end";
+            // Nothing within the reach is cut off.
+            EXPECT_LE(lo, std::max(c.lo, -1e38f));
+            EXPECT_GE(hi, std::min(c.hi, 1e38f));
+        }
     }
 }
 

@@ -152,18 +152,19 @@ TEST(Pipeline, PointsOnFixedLimitsAreDrawn) {
 }
 
 TEST(Pipeline, RangeBeyondTheAxesIsCutWithAMessage) {
-    // -2E38 ... 2E38 spans more than the largest single: the axes run from -1E38 to 1E38, the
-    // message says so, and the points beyond are left out, on the screen and the plotter.
+    // -2E38 ... 2E38 spans more than the largest single: the axes run from -1.5E38 to 1.5E38
+    // (the widest layout within single precision), the message says so, and the points beyond
+    // are left out, on the screen and the plotter.
     PlotProgram t("<CR>Z<CR><CR>Z<CR>");  // the message; the message and a pen; a pen
     Program& p = t.p();
     t.plot_set("A.DAT", {{-2e38f, 0}, {-0.5e38f, 0.25f}, {0.5e38f, 0.5f}, {2e38f, 1}}, "", false,
                true);
     EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "one key for the message";
-    EXPECT_FLOAT_EQ(p.axes.xaxis_lo, -1e38f);
-    EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 1e38f);
+    EXPECT_FLOAT_EQ(p.axes.xaxis_lo, -1.5e38f);
+    EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 1.5e38f);
     EXPECT_TRUE(p.axes.clipped);
-    EXPECT_EQ(t.row(23).substr(0, 9), "     -10 ");
-    EXPECT_EQ(t.row(24), "                                       x10^37");
+    EXPECT_EQ(t.row(23).substr(0, 9), "    -1.5 ");
+    EXPECT_EQ(t.row(24), "                                       x10^38");
     t.start_hard_copy();
     plot_pipeline(p);
     EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "the message again";
