@@ -292,8 +292,12 @@ TEST(LinearLayout, RangesBeyondTheAxesAreCutToThem) {
             EXPECT_TRUE(lo == c.lo && hi == c.hi);
         } else {
             EXPECT_TRUE(lo >= c.lo && hi <= c.hi && lo < hi) << lo << " ... " << hi;
-            if (c.hi > 1e38f) EXPECT_GE(hi, c.kept) << "high end";
-            if (c.lo < -1e38f) EXPECT_LE(lo, -c.kept) << "low end";
+            if (c.hi > 1e38f) {
+                EXPECT_GE(hi, c.kept) << "high end";
+            }
+            if (c.lo < -1e38f) {
+                EXPECT_LE(lo, -c.kept) << "low end";
+            }
             // Nothing within the reach is cut off.
             EXPECT_LE(lo, std::max(c.lo, -1e38f));
             EXPECT_GE(hi, std::min(c.hi, 1e38f));
