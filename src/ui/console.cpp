@@ -3,9 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "platform/keys.h"
+#include "ui/completion.h"
 #include "ui/numtext.h"
+#include "ui/screen_keep.h"
 
 namespace kv {
 
@@ -63,12 +66,14 @@ void Console::clear_status_right() {
     clear_span(25, 44, 36);
 }
 
-std::string Console::edit_line() {
+std::string Console::edit_line(bool file_names) {
     Screen& s = screen();
     const int row = s.cursor_row(), col = s.cursor_col();
     const int width = std::max(1, 80 - col);  // column 80 stays free, so nothing wraps
     std::string line;
     std::size_t at = 0, first = 0;  // caret position, first character shown
+    std::unique_ptr<ScreenKeep> kept;  // the screen before a list of names covered row 25
+    bool tabbed = false;               // the key before was Tab
     auto show = [&](bool with_caret) {
         if (at < first) first = at;
         if (at >= first + std::size_t(width)) first = at - std::size_t(width) + 1;
@@ -81,6 +86,8 @@ std::string Console::edit_line() {
     for (;;) {
         show(true);
         std::string k = wait_key();
+        const bool again = tabbed;
+        tabbed = false;
         if (key::is_extended(k)) {
             switch (key::last(k)) {
                 case key::left:
@@ -106,7 +113,10 @@ std::string Console::edit_line() {
         if (k.size() != 1) continue;
         unsigned char c = k[0];
         if (c == key::enter) break;
-        if (c == key::esc) {
+        if (c == key::tab && file_names) {
+            complete(line, at, again, kept);
+            tabbed = true;
+        } else if (c == key::esc) {
             line.clear();
             at = first = 0;
         } else if (c == key::backspace) {
@@ -115,6 +125,7 @@ std::string Console::edit_line() {
             line.insert(at++, 1, char(c));
         }
     }
+    if (kept) kept->restore();
     at = first = 0;
     show(false);
     s.record(row, col, line);
@@ -122,9 +133,31 @@ std::string Console::edit_line() {
     return line;
 }
 
+// A Tab in a file-name question: the name is filled in as far as its candidates agree; a second
+// Tab in a row lists them on row 25, which gets back what it showed when the line is ended.
+void Console::complete(std::string& line, std::size_t& at, bool again,
+                       std::unique_ptr<ScreenKeep>& kept) {
+    Completion c = complete_name(line, at, max_line);
+    const bool changed = c.line != line;
+    line = std::move(c.line);
+    at = c.at;
+    if (c.candidates.size() > 1 && again) {
+        if (!kept) kept = std::make_unique<ScreenKeep>(screen());
+        clear_status_row();
+        print(candidate_row(c.candidates, 78));
+    } else if (!changed) {
+        beep();
+    }
+}
+
 std::string Console::input_line(std::string_view prompt) {
     print(std::string(prompt) + "? ");
     return edit_line();
+}
+
+std::string Console::input_file_name(std::string_view prompt) {
+    print(std::string(prompt) + "? ");
+    return first_item(edit_line(true));
 }
 
 std::string Console::input(std::string_view prompt) {
@@ -138,6 +171,11 @@ double Console::input_number(std::string_view prompt) {
 std::string Console::ask_text(std::string_view prompt) {
     clear_prompt_row();
     return upper(input(prompt));
+}
+
+std::string Console::ask_file_name(std::string_view prompt) {
+    clear_prompt_row();
+    return upper(input_file_name(prompt));
 }
 
 std::string Console::ask_yes_no(std::string_view prompt) {

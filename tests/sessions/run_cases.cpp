@@ -4,6 +4,8 @@
 //   keys     the key script
 //   args     optional: further arguments on one line, split at blanks (options, a file name)
 //   files/   optional: files copied into the run folder first
+//   env      optional: NAME=VALUE lines set in the program's environment; {dir} in a value is
+//            the run folder
 //   golden/  optional: references for "golden" checks
 //   expect   one check per line ('#' starts a comment):
 //     exit N                     the exit status
@@ -64,6 +66,10 @@ void run_case(const fs::path& dir) {
             if (e.is_regular_file())
                 s.files[fs::relative(e.path(), dir / "files").string()] =
                     read_file(e.path().string());
+    std::istringstream env(read_file((dir / "env").string()));
+    for (std::string line; std::getline(env, line);)
+        if (std::size_t eq = line.find('='); eq != std::string::npos && eq > 0)
+            s.env[line.substr(0, eq)] = line.substr(eq + 1);
     kvtest::SessionResult r = s.run();
 
     std::istringstream expect(read_file((dir / "expect").string()));

@@ -31,6 +31,8 @@ struct Session {
     std::string keys;                          // the key script
     std::vector<std::string> args;             // further arguments: options, a file name
     std::map<std::string, std::string> files;  // written into the folder before the start
+    // Set in the program's environment; "{dir}" in a value stands for the run folder.
+    std::map<std::string, std::string> env{};
     double timeout = 60;
 
     SessionResult run() const;
