@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "ui/completion.h"
+#include "ui/number_answer.h"
 #include "ui/numtext.h"
 #include "ui/screen_keep.h"
 
@@ -160,12 +161,31 @@ std::string Console::input_file_name(std::string_view prompt) {
     return first_item(edit_line(true));
 }
 
+// The first item of the answer to a numeric question. "1,5" would be cut at the comma; it is
+// refused with the hint "1.5", and the question is put again where it stood.
+std::string Console::numeric_answer(std::string_view prompt) {
+    const int row = screen().cursor_row(), col = screen().cursor_col();
+    const std::string before = row_cells(screen(), row).substr(0, std::size_t(col - 1));
+    for (;;) {
+        std::string line = input_line(prompt);
+        std::string hint = decimal_comma(line);
+        if (hint.empty()) return first_item(line);
+        show_message("Use a point for decimals: " + hint);
+        if (row == 1) clear_prompt_row();
+        locate(row, 1);
+        if (before.find_first_not_of(' ') == std::string::npos)
+            locate(row, col);
+        else
+            print(before);
+    }
+}
+
 std::string Console::input(std::string_view prompt) {
     return first_item(input_line(prompt));
 }
 
 double Console::input_number(std::string_view prompt) {
-    return read_number(input(prompt));
+    return read_number(numeric_answer(prompt));
 }
 
 std::string Console::ask_text(std::string_view prompt) {
@@ -195,7 +215,7 @@ std::string Console::ask_at_cursor() {
 int Console::ask_integer(std::string_view prompt, int def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = input(std::string(prompt) + " <" + printed_number(def) + ">");
+        std::string a = numeric_answer(std::string(prompt) + " <" + printed_number(def) + ">");
         if (a.empty()) return def;
         double v = round_half_even(read_number(a));
         if (v >= -32768 && v <= 32767) return int(v);
@@ -206,7 +226,7 @@ int Console::ask_integer(std::string_view prompt, int def) {
 float Console::ask_number(std::string_view prompt, float def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = input(std::string(prompt) + " <" + num_text(def) + ">");
+        std::string a = numeric_answer(std::string(prompt) + " <" + num_text(def) + ">");
         if (a.empty()) return def;
         double v = read_number(a);
         if (std::fabs(v) <= FLT_MAX) return float(v);
