@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "ui/completion.h"
+#include "ui/key_summary.h"
 #include "ui/number_answer.h"
 #include "ui/numtext.h"
 #include "ui/screen_keep.h"
@@ -347,6 +348,10 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
         marker(left, ' ');
         marker(right, ' ');
         if (k.size() == 1 && k[0] == key::esc) return "ESC";
+        if (key::is_extended(k) && key::last(k) == key::f1) {
+            show_key_summary(*this);
+            continue;
+        }
         bool chosen = false;
         if (k.size() == 1 && k[0] != key::enter) {
             std::string uk = upper(k);

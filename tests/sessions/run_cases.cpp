@@ -23,6 +23,7 @@
 //     no-file NAME               the run left no file NAME
 //     golden NAME                the file NAME equals golden/NAME (written when missing)
 //     pixel SNAP X Y RRGGBB      the pixel of SNAP.png
+//     same-screen SNAP1 SNAP2    the two snapshots are alike in every pixel and every text cell
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +134,15 @@ void run_case(const fs::path& dir) {
             char got[8];
             std::snprintf(got, sizeof got, "%06X", img.at(x, y));
             EXPECT_EQ(std::string(got), a[4]);
+        } else if (what == "same-screen") {
+            auto a = split(line, 2);
+            kv::RgbImage one = r.png(a[1]), two = r.png(a[2]);
+            ASSERT_GT(one.width, 0) << "no snapshot " << a[1];
+            ASSERT_GT(two.width, 0) << "no snapshot " << a[2];
+            EXPECT_EQ(one.width, two.width);
+            EXPECT_EQ(one.height, two.height);
+            EXPECT_TRUE(one.rgb == two.rgb) << "the pixels differ";
+            EXPECT_EQ(r.screen(a[1]), r.screen(a[2]));
         } else {
             ADD_FAILURE() << "unknown check";
         }
