@@ -17,6 +17,8 @@ inline constexpr KeyToken key_tokens[] = {
     {"F1", true, 59},   {"F2", true, 60},    {"F3", true, 61},   {"F4", true, 62},
     {"F5", true, 63},   {"F6", true, 64},    {"F7", true, 65},   {"F8", true, 66},
     {"F9", true, 67},   {"F10", true, 68},
+    // Paste: Ctrl+V, and Shift+Ins, which the window turns into the same key.
+    {"^V", false, 22},  {"S-INS", false, 22},
 };
 
 }  // namespace kv::key

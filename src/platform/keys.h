@@ -9,6 +9,7 @@ constexpr char enter = 13;
 constexpr char esc = 27;
 constexpr char tab = 9;
 constexpr char backspace = 8;
+constexpr char paste = 22;  // Ctrl+V; the window gives it for Shift+Ins too
 
 constexpr int up = 72;
 constexpr int down = 80;

@@ -118,6 +118,8 @@ std::string Console::edit_line(bool file_names) {
         if (c == key::tab && file_names) {
             complete(line, at, again, kept);
             tabbed = true;
+        } else if (c == key::paste) {
+            paste(line, at);
         } else if (c == key::esc) {
             line.clear();
             at = first = 0;
@@ -150,6 +152,21 @@ void Console::complete(std::string& line, std::size_t& at, bool again,
     } else if (!changed) {
         beep();
     }
+}
+
+// The clipboard's first line at the caret, without control characters, as far as the line's
+// limit leaves room.
+void Console::paste(std::string& line, std::size_t& at) {
+    std::string text = platform_.keyboard.clipboard();
+    std::size_t i = text.find_first_not_of("\r\n");
+    std::string add;
+    for (; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i) {
+        unsigned char c = text[i];
+        if (c >= 32 && c != 127) add += char(c);
+    }
+    add.resize(std::min(add.size(), max_line - line.size()));
+    line.insert(at, add);
+    at += add.size();
 }
 
 std::string Console::input_line(std::string_view prompt) {

@@ -88,6 +88,7 @@ class Console {
     std::string edit_line(bool file_names = false);
     void complete(std::string& line, std::size_t& at, bool again,
                   std::unique_ptr<ScreenKeep>& kept);
+    void paste(std::string& line, std::size_t& at);
     std::string numeric_answer(std::string_view prompt);
     void clear_span(int row, int col, int count);
 

@@ -70,6 +70,16 @@ TEST(WindowKeys, TypedTextAsLatin1) {
     for (const Case& c : cases) EXPECT_EQ(keymap::latin1_keys(c.utf8), c.keys) << c.utf8;
 }
 
+// The clipboard's text in the program's characters: line ends and TABs kept for the line editor
+// to deal with, what Latin-1 cannot hold dropped; and back to UTF-8 for a script's clipboard.
+TEST(WindowKeys, ClipboardText) {
+    EXPECT_EQ(keymap::latin1_text("1,5\tV\r\nnext"), "1,5\tV\r\nnext");
+    EXPECT_EQ(keymap::latin1_text("\xC2\xB5m \xE2\x82\xAC"), "\xB5m ");
+    EXPECT_EQ(keymap::latin1_text("\xC3("), "(");
+    EXPECT_EQ(keymap::utf8_text("\xB5m \xE4"), "\xC2\xB5m \xC3\xA4");
+    EXPECT_EQ(keymap::latin1_text(keymap::utf8_text("\xFF\x01x")), "\xFF\x01x");
+}
+
 TEST(WindowSound, SquareWave) {
     const int rate = 8000;
     // 0.5 s of 1000 Hz sounding 3/4, a rest of 0.25 s.

@@ -129,6 +129,28 @@ TEST(Questions, LineEditing) {
     EXPECT_EQ(d.ui().ask_string("T", ""), "ok");
 }
 
+// Paste puts the clipboard's first line at the caret, without control characters, as far as the
+// line's 255 characters leave room.
+TEST(Questions, Paste) {
+    struct Case {
+        std::string keys;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"ab<LEFT><CLIP xyz><^V><CR>", "axyzb"},
+        {"<CLIP 1\tV\x7f\x1b><S-INS><CR>", "1V"},
+        {"<CLIP \r\nsecond\nthird>x<^V><CR>", "xsecond"},  // the first line that holds text
+        {"<CLIP>a<^V><CR>", "a"},                          // an empty clipboard
+        {"<CLIP " + std::string(300, 'p') + "><^V><^V>q<CR>", std::string(255, 'p')},
+        {"<CLIP " + std::string(260, 'p') + ">abc<LEFT><^V><CR>",
+         "ab" + std::string(252, 'p') + "c"},
+    };
+    for (const Case& c : cases) {
+        Dialogue d(c.keys);
+        EXPECT_EQ(d.ui().ask_string("T", ""), c.answer) << c.keys;
+    }
+}
+
 // "1,5" to a numeric question is not read as 1: a hint (any key goes on), then the same
 // question again where it stood. Other answers with a comma keep the rule that cuts them there.
 TEST(Questions, DecimalCommaAsksAgain) {

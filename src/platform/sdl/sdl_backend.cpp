@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/print_screen.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_video.h"
@@ -40,6 +41,8 @@ class SdlKeyboard : public Keyboard {
                   [&screen, transcript](const ScriptItem& it) {
                       if (it.kind == ScriptItem::Kind::snap)
                           write_snapshot(screen, transcript, it.name);
+                      else if (it.kind == ScriptItem::Kind::clip)
+                          SDL_SetClipboardText(keymap::utf8_text(it.name).c_str());
                       else
                           print_screen(screen);
                   }),
@@ -77,6 +80,14 @@ class SdlKeyboard : public Keyboard {
             if (!script_.empty()) return "";
         }
         return events_.take_key(k) ? hand_out(k) : "";
+    }
+
+    std::string clipboard() override {
+        char* text = SDL_GetClipboardText();  // "" when there is none
+        if (!text) return "";
+        std::string latin1 = keymap::latin1_text(text);
+        SDL_free(text);
+        return latin1;
     }
 
     std::string poll_idle() override {

@@ -124,7 +124,10 @@ void SdlEvents::key_down(const SDL_Event& e) {
         drop_text_ = true;
         return;
     }
-    if (ks.sym == SDLK_KP_ENTER) {
+    const bool shift = ks.mod & KMOD_SHIFT;
+    if ((ks.sym == SDLK_v && (ks.mod & KMOD_CTRL)) || (ks.sym == SDLK_INSERT && shift)) {
+        keys_.emplace_back(1, key::paste);
+    } else if (ks.sym == SDLK_KP_ENTER) {
         keys_.emplace_back(1, key::enter);
     } else if (int c = plain_key(ks.sym)) {
         keys_.emplace_back(1, char(c));
