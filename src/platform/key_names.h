@@ -19,6 +19,9 @@ inline constexpr KeyToken key_tokens[] = {
     {"F9", true, 67},   {"F10", true, 68},
     // Paste: Ctrl+V, and Shift+Ins, which the window turns into the same key.
     {"^V", false, 22},  {"S-INS", false, 22},
+    // Shift with an ordinary arrow: the arrow's code plus 128.
+    {"S-UP", true, 72 + 128}, {"S-DOWN", true, 80 + 128}, {"S-LEFT", true, 75 + 128},
+    {"S-RIGHT", true, 77 + 128},
 };
 
 }  // namespace kv::key

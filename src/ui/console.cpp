@@ -87,7 +87,7 @@ std::string Console::edit_line(bool file_names) {
     };
     for (;;) {
         show(true);
-        std::string k = wait_key();
+        std::string k = key::unshifted(wait_key());
         const bool again = tabbed;
         tabbed = false;
         if (key::is_extended(k)) {
@@ -291,7 +291,7 @@ void Console::view_lines(const std::vector<std::string>& lines) {
     for (;;) {
         clear_status_row();
         print(line(i));
-        std::string k = wait_key();
+        std::string k = key::unshifted(wait_key());
         if (k == "E" || k == "e") return;
         if (!key::is_extended(k)) continue;
         switch (key::last(k)) {
@@ -369,6 +369,7 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
             show_key_summary(*this);
             continue;
         }
+        k = key::unshifted(k);
         bool chosen = false;
         if (k.size() == 1 && k[0] != key::enter) {
             std::string uk = upper(k);

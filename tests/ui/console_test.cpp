@@ -151,6 +151,18 @@ TEST(Questions, Paste) {
     }
 }
 
+// Shift with an arrow moves as the arrow does where there is no larger step; Tab adds nothing
+// outside a file-name question.
+TEST(Questions, ShiftedArrowsAndTabInPlainQuestions) {
+    Dialogue d("ac<S-LEFT>b<S-RIGHT>d<TAB><CR>");
+    EXPECT_EQ(d.ui().ask_string("T", ""), "abcd");
+    Dialogue menu("<S-RIGHT><S-RIGHT><S-LEFT><CR>");
+    EXPECT_EQ(menu.ui().menu_bar({"Exit-kurvanta", "Reset", "Cancel"}), "Reset");
+    Dialogue view("<S-DOWN>");
+    EXPECT_THROW(view.ui().view_lines({"one", "two"}), ScriptEnded);
+    EXPECT_EQ(view.row(25), "two");
+}
+
 // "1,5" to a numeric question is not read as 1: a hint (any key goes on), then the same
 // question again where it stood. Other answers with a comma keep the rule that cuts them there.
 TEST(Questions, DecimalCommaAsksAgain) {

@@ -85,4 +85,9 @@ std::string utf8_text(std::string_view latin1) {
     return out;
 }
 
+std::string cursor_key(int scan, bool shift) {
+    bool arrow = scan == key::up || scan == key::down || scan == key::left || scan == key::right;
+    return key::extended(shift && arrow ? scan + key::shifted : scan);
+}
+
 }  // namespace kv::keymap

@@ -22,4 +22,8 @@ std::string latin1_text(std::string_view utf8);
 // The program's characters as UTF-8.
 std::string utf8_text(std::string_view latin1);
 
+// The key of an ordinary (not keypad) cursor key's scan code: with Shift, the arrows get codes of
+// their own, the scan code plus key::shifted; the other cursor keys stay as they are.
+std::string cursor_key(int scan, bool shift);
+
 }  // namespace kv::keymap

@@ -132,7 +132,7 @@ void SdlEvents::key_down(const SDL_Event& e) {
     } else if (int c = plain_key(ks.sym)) {
         keys_.emplace_back(1, char(c));
     } else if (int s = scan_key(ks.sym)) {
-        keys_.push_back(key::extended(s));
+        keys_.push_back(keymap::cursor_key(s, shift));
     }
 }
 
