@@ -167,7 +167,11 @@ class Window : public SdlBackend {
           events_(screen, video_),
           keyboard_(events_, screen, std::move(script), transcript),
           clock_(events_),
-          sound_(transcript) {}
+          sound_(transcript, [this] { video_.present(0); }) {
+        // The sound device is sought once the first frame is up and the program waits: during
+        // the title, or at the main menu.
+        events_.on_first_wait([this] { sound_.open(); });
+    }
 
     Keyboard& keyboard() override { return keyboard_; }
     Clock& clock() override { return clock_; }

@@ -172,6 +172,13 @@ void SdlEvents::pump() {
 }
 
 void SdlEvents::wait(double seconds) {
+    if (first_wait_) {
+        std::function<void()> hook = std::move(first_wait_);
+        first_wait_ = nullptr;
+        pump();
+        video_.present(0);
+        hook();
+    }
     if (video_.due()) seconds = std::min(seconds, repaint_wait);
     int ms = seconds <= 0 ? 0 : int(seconds * 1000 + 0.5);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
