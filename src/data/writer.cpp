@@ -40,7 +40,7 @@ void restrict_range(Program& p) {
     const std::size_t c = std::size_t(st.curset);
     long f = ui.ask_integer("Number of first point to be outputted", 1);
     std::string l =
-        ui.ask_string("Number of last point to be outputted ('end' for end of file)", "end");
+        ui.ask_count("Number of last point to be outputted ('end' for end of file)", "end");
     st.outrestricted = true;
     long last = upper(l) == "END" ? st.setcount[c] : point_number(read_number(l));
     // Positions outside the set would write other sets' points (or run off the store): the range

@@ -73,7 +73,7 @@ std::string Console::edit_line(bool file_names) {
     const int row = s.cursor_row(), col = s.cursor_col();
     const int width = std::max(1, 80 - col);  // column 80 stays free, so nothing wraps
     std::string line;
-    std::size_t at = 0, first = 0;  // caret position, first character shown
+    std::size_t at = 0, first = 0;     // caret position, first character shown
     std::unique_ptr<ScreenKeep> kept;  // the screen before a list of names covered row 25
     bool tabbed = false;               // the key before was Tab
     auto show = [&](bool with_caret) {
@@ -181,7 +181,7 @@ std::string Console::input_file_name(std::string_view prompt) {
 
 // The first item of the answer to a numeric question. "1,5" would be cut at the comma; it is
 // refused with the hint "1.5", and the question is put again where it stood.
-std::string Console::numeric_answer(std::string_view prompt) {
+std::string Console::input_count(std::string_view prompt) {
     const int row = screen().cursor_row(), col = screen().cursor_col();
     const std::string before = row_cells(screen(), row).substr(0, std::size_t(col - 1));
     for (;;) {
@@ -203,7 +203,7 @@ std::string Console::input(std::string_view prompt) {
 }
 
 double Console::input_number(std::string_view prompt) {
-    return read_number(numeric_answer(prompt));
+    return read_number(input_count(prompt));
 }
 
 std::string Console::ask_text(std::string_view prompt) {
@@ -233,7 +233,7 @@ std::string Console::ask_at_cursor() {
 int Console::ask_integer(std::string_view prompt, int def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = numeric_answer(std::string(prompt) + " <" + printed_number(def) + ">");
+        std::string a = input_count(std::string(prompt) + " <" + printed_number(def) + ">");
         if (a.empty()) return def;
         double v = round_half_even(read_number(a));
         if (v >= -32768 && v <= 32767) return int(v);
@@ -244,7 +244,7 @@ int Console::ask_integer(std::string_view prompt, int def) {
 float Console::ask_number(std::string_view prompt, float def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = numeric_answer(std::string(prompt) + " <" + num_text(def) + ">");
+        std::string a = input_count(std::string(prompt) + " <" + num_text(def) + ">");
         if (a.empty()) return def;
         double v = read_number(a);
         if (std::fabs(v) <= FLT_MAX) return float(v);
@@ -257,6 +257,14 @@ std::string Console::ask_string(std::string_view prompt, std::string_view def) {
     std::string text(prompt);
     if (!def.empty()) text += " <" + std::string(def) + ">";
     std::string a = input(text);
+    return a.empty() ? std::string(def) : a;
+}
+
+std::string Console::ask_count(std::string_view prompt, std::string_view def) {
+    clear_prompt_row();
+    std::string text(prompt);
+    if (!def.empty()) text += " <" + std::string(def) + ">";
+    std::string a = input_count(text);
     return a.empty() ? std::string(def) : a;
 }
 
