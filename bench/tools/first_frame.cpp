@@ -1,10 +1,10 @@
 // Starts a program and times its window's first frame: the moment a top-level window whose name
 // begins with a given prefix is viewable and shows something other than the root's colour (set to
 // one no program here draws) at its centre. Prints the time and the program's resident memory then
-// and a while later.
+// and a while later. With SETTLE_SECONDS 0 the program is killed at its first frame.
 //   usage: first_frame SETTLE_SECONDS NAME_PREFIX COMMAND [ARG ...]
-// Output, one line: first-frame ms, VmRSS kB at the first frame, VmRSS kB and VmHWM kB and
-// threads after SETTLE_SECONDS. Exit status 1 when no frame came within 20 s.
+// Output, one line: first-frame ms, VmRSS kB and threads at the first frame, VmRSS kB and VmHWM kB
+// and threads after SETTLE_SECONDS. Exit status 1 when no frame came within 20 s.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
     XClearWindow(d, DefaultRootWindow(d));
     XSync(d, False);
     const unsigned long root_pixel = teal.pixel;
+    // The window of a run just killed may still be up for a moment; it must not pass for this
+    // run's.
+    for (int i = 0; i < 500 && find_window(d, prefix); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const Clock::time_point start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double ms = -1;
-    long rss_at_frame = -1;
+    long rss_at_frame = -1, threads_at_frame = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             std::fprintf(stderr, "first_frame: %s ended before its first frame\n", argv[3]);
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
         if (w && centre_pixel(d, w, px) && px != root_pixel) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             rss_at_frame = status_field(pid, "VmRSS");
+            threads_at_frame = status_field(pid, "Threads");
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -122,9 +127,13 @@ int main(int argc, char** argv) {
         hwm = status_field(pid, "VmHWM");
         threads = status_field(pid, "Threads");
     }
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // With no settling time the program is stopped at once, so that a timing of this whole
+    // process is the start up to the first frame; otherwise it is given a second to quit.
+    if (settle > 0) {
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     XCloseDisplay(d);
@@ -132,6 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_frame: no frame of a window named %s... within 20 s\n", prefix);
         return 1;
     }
-    std::printf("%.1f %ld %ld %ld %ld\n", ms, rss_at_frame, rss, hwm, threads);
+    std::printf("%.1f %ld %ld %ld %ld %ld\n", ms, rss_at_frame, threads_at_frame, rss, hwm,
+                threads);
     return 0;
 }
