@@ -179,7 +179,7 @@ void change(Program& p, const std::string& answer, TheoryParams& q) {
             return;
         }
         // The coefficients are doubles: read with every digit typed, not as a single.
-        double v = read_number(ui.input("C(" + answer + ")"));
+        double v = read_number(ui.input_count("C(" + answer + ")"));
         if (!std::isfinite(v)) {
             ui.show_message("Number too large");
             return;
