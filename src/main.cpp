@@ -163,16 +163,26 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
 }
 
 #ifndef KV_WINDOW
-// A window run goes on in kurvanta-window, which lies beside this program.
+// A window run goes on in kurvanta-window: the one beside this program (found through its real
+// path, so a symbolic link to it will do), else the one in the folder it is installed in.
 [[noreturn]] void hand_over_to_window(char** argv) {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string dir = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
     std::size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);
-    std::string window = dir + "/kurvanta-window";
-    execv(window.c_str(), argv);
-    std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno) << "\n";
+    const std::string dirs[] = {dir, KV_INSTALL_BINDIR};
+    for (const std::string& d : dirs) {
+        std::string window = d + "/kurvanta-window";
+        execv(window.c_str(), argv);
+        if (errno != ENOENT) {
+            std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno)
+                      << "\n";
+            std::exit(1);
+        }
+    }
+    std::cerr << "kurvanta: no kurvanta-window in " << dirs[0] << " or " << dirs[1]
+              << " (without a window: --headless)\n";
     std::exit(1);
 }
 #endif
