@@ -64,7 +64,9 @@ done
 
 # The man page: no warning from man, and every option of --help and every key-script token is in
 # it (so neither can be added without it).
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
+# (checked as Debian's lintian checks a man page)
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$man_page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man --warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | sed 's/.\x08//g')
 [[ $text == *"kurvanta [options] [--] [data-file]"* ]] || fail "the man page has no synopsis"
