@@ -3,9 +3,11 @@
 #   bash scripts/setup.sh           what building and running need; builds the two programs
 #   bash scripts/setup.sh --tests   also what the tests need; builds everything, tests included
 # Installing needs root; a user who is not root is told which packages to install, and with
-# everything installed nothing needs root. A second run only rebuilds.
+# everything installed nothing needs root. A second run only rebuilds. KV_JOBS=N caps the build's
+# parallel jobs (default: one per processor), for a machine shared with others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${KV_JOBS:-$(nproc)}
 
 tests=0
 case "${1:-}" in
@@ -61,7 +63,7 @@ if ((tests)); then
     fi
   fi
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=ON >/dev/null
-  cmake --build build -j"$(nproc)"
+  cmake --build build -j"$jobs"
 else
   # A build folder made for the tests keeps its settings; only the programs are built.
   if [[ -f build/CMakeCache.txt ]]; then
@@ -69,5 +71,5 @@ else
   else
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
   fi
-  cmake --build build -j"$(nproc)" --target kurvanta kurvanta-window
+  cmake --build build -j"$jobs" --target kurvanta kurvanta-window
 fi
