@@ -64,8 +64,14 @@ start() {
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         "$bin" --transcript transcript.txt "$@" >stdout.txt 2>stderr.txt &
     prog_pid=$!
-    wid=$(timeout 20 xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | head -1)
-    [[ -n $wid ]] || fail "no window named Kurvanta within 20 s"
+    find_window 20 || fail "no window named Kurvanta within 20 s"
+}
+
+# Sets wid to the program's window. SDL may replace the first X window it made by another when
+# the renderer starts, so a window found early can be gone a moment later: look finds it again.
+find_window() {
+    wid=$(timeout "$1" xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | tail -1)
+    [[ -n $wid ]]
 }
 
 # Waits at most 10 s for the program to end; it must end with status 0.
@@ -95,8 +101,12 @@ non_black() {
 # text pixels) and bars (pixels that are not black beside the view).
 diff=-1 yellow=-1 bars=0
 look() {
-    local ref=$1 X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$wid")" || return 1
+    local ref=$1 X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    if ! geometry=$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null); then
+        find_window 2
+        return 1
+    fi
+    eval "$geometry"
     local w=$WIDTH h=$HEIGHT
     if ((WIDTH * 3 > HEIGHT * 4)); then w=$((HEIGHT * 4 / 3)); else h=$((WIDTH * 3 / 4)); fi
     local x=$((X + (WIDTH - w) / 2)) y=$((Y + (HEIGHT - h) / 2))
