@@ -67,6 +67,14 @@ TEST(CommandLine, ValueAfterEquals) {
     EXPECT_TRUE(r.transcript_has("screen 640 350"));
 }
 
+// A unique beginning of a long option stands for the option, its value included: only the script
+// given through "--ke" answers the text-only adapter's question, which ends the program with 1.
+TEST(CommandLine, UniqueAbbreviations) {
+    auto r = Session{"abbreviations", "", {"--head", "--ke=k", "--ca", "3"}, {{"k", "<CR>"}}}.run();
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_TRUE(r.transcript_has("key <CR>"));
+}
+
 // "--" ends the options: a data file whose name begins with dashes is read and plotted, and so is
 // a word after it that looks like an option.
 TEST(CommandLine, DoubleDashEndsTheOptions) {
