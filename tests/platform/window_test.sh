@@ -155,6 +155,16 @@ wait_for() {
         "$diff pixels differ, $yellow menu-text pixels, $bars in the bars"
 }
 
+# Waits at most 20 s for a line of the transcript that holds the given text.
+wait_line() {
+    for _ in $(seq 200); do
+        grep -qF -- "$1" transcript.txt 2>/dev/null && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
+        sleep 0.1
+    done
+    fail "no '$1' in the transcript within 20 s:"$'\n'"$(tail -5 transcript.txt)"
+}
+
 expect_keys() {
     local got
     got=$(grep '^key ' transcript.txt)
@@ -213,7 +223,17 @@ mkdir -p "$work/paste"
 data_file "$work/paste"
 start paste
 wait_for menu menu-before-paste
-xdotool key --window "$wid" --delay 50 D Return ctrl+v shift+Insert period D A T Return Return S
+# Each key waits for the menu or question it answers: a key typed ahead of a menu that is still
+# being drawn may be taken by a poll, as the keyboard of a slow (sanitizer) build shows.
+xdotool key --window "$wid" D
+wait_line 'text 1 1   Read-data-from-disk'
+xdotool key --window "$wid" Return
+wait_line 'text 1 1 Name of data file'
+xdotool key --window "$wid" --delay 50 ctrl+v shift+Insert period D A T Return
+wait_line 'text 1 1   Read-it'
+xdotool key --window "$wid" Return
+wait_line 'Options  Screen-Plot'
+xdotool key --window "$wid" S
 wait_for plotted plotted-pasted-name  # a key typed while the plot is drawn would be lost
 xdotool key --window "$wid" --delay 50 C shift+Up shift+Up
 wait_for cursor cursor-ten-points
