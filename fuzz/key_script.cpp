@@ -30,7 +30,7 @@ const kv::key::KeyToken* token_of(const std::string& key) {
 }
 
 // The items as a script of this program's own notation: every key that is no plain character as
-// its token, '<' as <LT>.
+// its token, '<' as <LT>, a clipboard text after "<CLIP ".
 std::string write_back(const std::vector<kv::ScriptItem>& items) {
     std::string out;
     for (const kv::ScriptItem& it : items) {
@@ -40,6 +40,9 @@ std::string write_back(const std::vector<kv::ScriptItem>& items) {
                 break;
             case kv::ScriptItem::Kind::prtsc:
                 out += "<PRTSC>";
+                break;
+            case kv::ScriptItem::Kind::clip:
+                out += "<CLIP " + it.name + ">";
                 break;
             case kv::ScriptItem::Kind::key: {
                 if (it.ahead) out += "<AHEAD>";
@@ -100,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case kv::ScriptItem::Kind::prtsc:
                 if (it.ahead) fail("a print-screen mark typed ahead");
+                break;
+            case kv::ScriptItem::Kind::clip:
+                if (it.ahead) fail("a clipboard text typed ahead");
+                if (it.name.find('>') != std::string::npos) fail("a clipboard text holding '>'");
                 break;
         }
     }
