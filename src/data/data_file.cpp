@@ -24,41 +24,26 @@ bool has_nonblank(std::string_view line) {
     return line.find_first_not_of(' ') != none;
 }
 
-// next_field over one line, for positions that only grow: each separator's next position is
-// remembered, so that splitting a long line costs one pass and not one pass per field.
-class FieldSplitter {
-  public:
-    explicit FieldSplitter(std::string_view line) : line_(line) {}
-
-    int next(int p) {
-        if (p < 1) p = 1;
-        std::size_t from = std::size_t(p - 1);
-        if (from >= line_.size()) return 0;
-        // Deliberately a blank anywhere before any comma or TAB: lines that mix separators are
-        // split at their blanks first, and files written that way are read as they always were.
-        std::size_t s = blank_.find(line_, from);
-        if (s == none) s = comma_.find(line_, from);
-        if (s == none) s = tab_.find(line_, from);
-        if (s == none) return 0;
-        std::size_t r = s + 1;
-        while (r < line_.size() && line_[r] == ' ') ++r;
-        return r < line_.size() ? int(r + 1) : 0;
-    }
-
-  private:
-    struct Finder {
-        char c;
-        std::size_t from = none, at = none;  // the search from `from` found `at`
-        std::size_t find(std::string_view s, std::size_t p) {
-            if (from != none && from <= p && (at == none || at >= p)) return at;
-            from = p;
-            at = s.find(c, p);
-            return at;
-        }
-    };
-    std::string_view line_;
-    Finder blank_{' '}, comma_{','}, tab_{'\t'};
+// Where the field that starts at `from` ends, and where the next one starts (none: no field
+// follows). A separator is one TAB or one comma with any blanks around it, or a run of blanks
+// alone: a value padded with a blank before its TAB stays one field, two TABs (or two commas)
+// enclose an empty field, and a separator at the end of the line starts no field.
+struct FieldEnd {
+    std::size_t end, next;
 };
+
+FieldEnd field_end(std::string_view line, std::size_t from) {
+    const std::size_t n = line.size();
+    std::size_t i = from;
+    while (i < n && line[i] != ' ' && line[i] != ',' && line[i] != '\t') ++i;
+    const std::size_t end = i;
+    while (i < n && line[i] == ' ') ++i;
+    if (i < n && (line[i] == ',' || line[i] == '\t')) {
+        ++i;
+        while (i < n && line[i] == ' ') ++i;
+    }
+    return {end, i < n ? i : none};
+}
 
 // The numeric reading rule (as read_number), with the count of significant digits. Short
 // numbers are converted directly, which gives the correctly rounded double strtod gives; the
@@ -165,28 +150,20 @@ class ItemCursor {
 
 enum class Record { complete, incomplete, too_large };
 
-// One TAB-mode line into field(1 ... 10): the fields as next_field splits them; the last one
-// runs to the end of the line. With convert off only the fields are counted.
+// One TAB-mode line into field(1 ... 10): the fields as the separators split them. With
+// convert off only the fields are counted.
 Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
-    FieldSplitter split(line);
-    int p = int(line.find_first_not_of(' ')) + 1;
+    std::size_t p = line.find_first_not_of(' ');
     for (int j = 1; j <= ncol; ++j) {
-        std::string_view text;
-        int q = 0;
-        if (j < ncol) {
-            q = split.next(p);
-            if (q == 0) return Record::incomplete;
-            text = line.substr(std::size_t(p - 1), std::size_t(q - p - 1));
-        } else {
-            text = line.substr(std::size_t(p - 1));
-        }
+        if (p == none) return Record::incomplete;
+        FieldEnd f = field_end(line, p);
         if (convert) {
             float v;
             std::size_t used;
-            if (!file_value(text, v, used)) return Record::too_large;
+            if (!file_value(line.substr(p, f.end - p), v, used)) return Record::too_large;
             if (j <= maxcolumns) st.field[std::size_t(j)] = v;
         }
-        p = q;
+        p = f.next;
     }
     return Record::complete;
 }
@@ -194,15 +171,17 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
 }  // namespace
 
 int next_field(std::string_view line, int p) {
-    return FieldSplitter(line).next(p);
+    if (p < 1) p = 1;
+    if (std::size_t(p) > line.size()) return 0;
+    std::size_t next = field_end(line, std::size_t(p - 1)).next;
+    return next == none ? 0 : int(next + 1);
 }
 
 int count_fields(std::string_view line) {
-    std::size_t first = line.find_first_not_of(' ');
-    int p = first == none ? int(line.size()) + 1 : int(first) + 1;
-    FieldSplitter split(line);
+    std::size_t p = line.find_first_not_of(' ');
     int n = 1;
-    for (int q; n < std::numeric_limits<std::int16_t>::max() && (q = split.next(p)) != 0; p = q)
+    while (p != none && (p = field_end(line, p).next) != none &&
+           n < std::numeric_limits<std::int16_t>::max())
         ++n;
     return n;
 }

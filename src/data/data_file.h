@@ -10,8 +10,9 @@
 
 namespace kv {
 
-// The field after the one at position p (from 1) of a line: the first blank at or after p, else
-// the first comma, else the first TAB, then past the blanks that follow; 0 when there is none.
+// The field after the one at position p (from 1) of a line: the position after the next
+// separator (one TAB or one comma with any blanks around it, or a run of blanks alone); 0 when
+// no field follows.
 int next_field(std::string_view line, int p);
 
 // The number of fields of a line: the one at its first non-blank position (or at its end) and

@@ -24,16 +24,18 @@ struct FieldCase {
     int want;
 };
 
-TEST(NextField, BlanksFirstThenCommasThenTabs) {
+TEST(NextField, OneTabOrCommaWithBlanksAroundOrARunOfBlanks) {
     const std::vector<FieldCase> cases = {
-        {"1 2", 1, 3},   {"1    2", 1, 6},  // past the blanks after the separator
-        {"1,2", 1, 3},   {"1, 2", 1, 4},    // the blank is found first; past it comes the 2
-        {"1,2 3", 1, 5},                    // a blank anywhere wins over the comma before it
-        {"1\t2", 1, 3},  {"1\t\t2", 1, 3},  // a TAB is not stepped over
-        {"1 2", 3, 0},                      // no separator after the last field
-        {"1 ", 1, 0},                       // the line ends after the separator
-        {"12", 5, 0},                       // beyond the end
-        {"", 1, 0},
+        {"1 2", 1, 3},   {"1    2", 1, 6},   // past the blanks after the separator
+        {"1,2", 1, 3},   {"1, 2", 1, 4},     // a comma and the blanks after it are one separator
+        {"1 ,2", 1, 4},  {"1  ,  2", 1, 7},  // and the blanks before it too
+        {"1,2 3", 1, 3},                     // the first separator, whatever it is
+        {"1\t2", 1, 3},  {"1\t\t2", 1, 3},   // a second TAB is the next separator
+        {"1 \t2", 1, 4}, {"1 \t 2", 1, 5},   // blanks around a TAB belong to it
+        {"1\t,2", 1, 3},                     // a TAB and a comma: an empty field between
+        {"1 2", 3, 0},                       // no separator after the last field
+        {"1 ", 1, 0},    {"1 \t ", 1, 0},    // the line ends after the separator
+        {"12", 5, 0},    {"", 1, 0},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(kv::next_field(c.line, c.p), c.want) << "[" << c.line << "] from " << c.p;
@@ -48,7 +50,10 @@ TEST(CountFields, FirstDataLineGivesTheColumns) {
         {"1\t2\t3\t4", 4},
         {"7", 1},
         {"", 1},
-        {"1,2 3,4", 3},  // split at the blank first, then at the comma after it
+        {"1,2 3,4", 4},
+        {"1 ,2", 2},
+        {"1\t2 ", 2},  // a trailing blank is no field
+        {"1\t1.5\t2 \t2.4", 4},
     };
     for (const auto& [line, want] : cases) EXPECT_EQ(kv::count_fields(line), want) << line;
 }
@@ -343,6 +348,43 @@ TEST(TakePoints, TabModeReadsLines) {
     EXPECT_EQ(r.count, 3);
     EXPECT_TRUE(fx.st->tabsep[1]);
     EXPECT_EQ(fx.points(), (Points{{1, 10}, {2, 20}, {3, 30}}));
+}
+
+TEST(TakePoints, FieldsOfALine) {
+    // Each line as the first data line: the columns counted from it, and what every column reads.
+    struct Case {
+        std::string line;
+        std::vector<float> fields;
+    };
+    const std::vector<Case> cases = {
+        {"1\t1.5\t2\t2.4", {1, 1.5f, 2, 2.4f}},   // TABs only
+        {"  1   1.5 2", {1, 1.5f, 2}},            // blanks only
+        {"1,1.5,2", {1, 1.5f, 2}},                // commas only
+        {"1\t1.5\t2 \t2.4", {1, 1.5f, 2, 2.4f}},  // a blank before a TAB
+        {"1\t 1.5\t  2", {1, 1.5f, 2}},           // blanks after a TAB
+        {"1 ,  2", {1, 2}},                       // a comma with blanks around it
+        {"1 ,\t2", {1, 0, 2}},                    // a comma, then a TAB: an empty field
+        {"1\t\t2", {1, 0, 2}},                    // two TABs enclose an empty field
+        {"1\t2 ", {1, 2}},                        // a trailing blank
+        {"1\t2\t", {1, 2}},                       // a trailing TAB
+        {"   1\t2", {1, 2}},                      // leading blanks
+        {"\t1\t2", {0, 1, 2}},                    // a leading TAB: an empty field before it
+        {" \t1\t2", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.line + "]");
+        const int n = int(c.fields.size());
+        for (int j = 1; j <= n; ++j) {
+            Fixture fx;
+            fx.st->xcolumn[1] = std::int16_t(j);
+            fx.st->ycolumn[1] = 1;
+            fx.read("START\r\n" + c.line + "\r\n");
+            ASSERT_EQ(fx.st->ncolumns[1], n);
+            EXPECT_EQ(fx.st->tabsep[1], c.line.find('\t') != std::string::npos);
+            ASSERT_EQ(fx.points().size(), 1u) << "column " << j;
+            EXPECT_EQ(fx.points()[0].first, c.fields[std::size_t(j - 1)]) << "column " << j;
+        }
+    }
 }
 
 TEST(TakePoints, IncompleteRecordsAddNoPoint) {
