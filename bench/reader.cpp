@@ -16,9 +16,9 @@
 #include "app/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
-#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
+#include "platform/line_reader.h"
 
 namespace {
 
@@ -51,9 +51,10 @@ void BM_ReadFileFormat(benchmark::State& state) {
     st->ycolumn[1] = 2;
     st->xscale[1] = st->yscale[1] = 1;
     st->nthpoint[1] = 1;
+    std::string buffer;  // kept from one read to the next, as the reader keeps it
     for (auto _ : state) {
-        kv::TextReader file(path);
-        kv::DataText f{file.text()};
+        kv::LineReader file(path, buffer);
+        kv::DataText f(file);
         kv::take_comments(*st, f);
         kv::take_layout(*st, 1, f);
         kv::PointsRead r = kv::take_points(*st, 1, f);

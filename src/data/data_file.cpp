@@ -20,10 +20,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool has_nonblank(std::string_view line) {
-    return line.find_first_not_of(' ') != none;
-}
-
 // Where the field that starts at `from` ends, and where the next one starts (none: no field
 // follows). A separator is one TAB or one comma with any blanks around it, or a run of blanks
 // alone: a value padded with a blank before its TAB stays one field, two TABs (or two commas)
@@ -113,62 +109,73 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
     return read_number(s);
 }
 
-// Items of list mode: a number ends at a blank, a comma, a TAB or a line end, and any run of
-// them separates two numbers. Counts lines for the messages.
-class ItemCursor {
-  public:
-    ItemCursor(std::string_view text, std::size_t pos, long line)
-        : text_(text), pos_(pos), line_(line) {}
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-    bool next(std::string_view& item) {
-        std::size_t n = text_.size();
-        while (pos_ < n) {
-            char c = text_[pos_];
-            if (c == '\n' || (c == '\r' && (pos_ + 1 >= n || text_[pos_ + 1] != '\n')))
-                ++line_;
-            else if (c != ' ' && c != ',' && c != '\t' && c != '\r')
-                break;
-            ++pos_;
-        }
-        if (pos_ >= n) return false;
-        std::size_t start = pos_;
-        while (pos_ < n) {
-            char c = text_[pos_];
-            if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') break;
-            ++pos_;
-        }
-        item = text_.substr(start, pos_ - start);
-        return true;
-    }
-    long line() const { return line_; }
+// What a data line is before its fields are read: nothing but blanks and TABs, a line that holds
+// no number (a '#' first, or no field that begins one), or a line that may hold a record.
+enum class Line { empty, no_number, data };
 
-  private:
-    std::string_view text_;
-    std::size_t pos_;
-    long line_;
-};
+// The start of a line's first field, or of its '#'; none for a line of blanks and TABs.
+std::size_t first_visible(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    return i < line.size() ? i : none;
+}
 
-enum class Record { complete, incomplete, too_large };
+// Whether a field from `p` on begins a number (p: the start of a field, or none).
+bool any_number_from(std::string_view line, std::size_t p) {
+    for (; p != none; p = field_end(line, p).next)
+        if (begins_number(line.substr(p))) return true;
+    return false;
+}
 
-// One TAB-mode line into field(1 ... 10): the fields as the separators split them. With
-// convert off only the fields are counted.
+Line line_kind(std::string_view line) {
+    std::size_t v = first_visible(line);
+    if (v == none) return Line::empty;
+    if (line[v] == '#') return Line::no_number;
+    return any_number_from(line, line.find_first_not_of(' ')) ? Line::data : Line::no_number;
+}
+
+bool is_separator(char c) {
+    return c == ' ' || c == ',' || c == '\t';
+}
+
+enum class Record { complete, incomplete, empty, no_number, too_large };
+
+// One TAB-mode line into field(1 ... 10), split at its separators; a field that begins no number
+// reads as 0. With convert off only the fields are counted.
 Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
+    std::size_t v = first_visible(line);
+    if (v == none) return Record::empty;
+    if (line[v] == '#') return Record::no_number;
     std::size_t p = line.find_first_not_of(' ');
+    bool number = false;
     for (int j = 1; j <= ncol; ++j) {
-        if (p == none) return Record::incomplete;
+        if (p == none) return number ? Record::incomplete : Record::no_number;
         FieldEnd f = field_end(line, p);
-        if (convert) {
-            float v;
+        std::string_view text = line.substr(p, f.end - p);
+        float value = 0;
+        if (begins_number(text)) {
+            number = true;
             std::size_t used;
-            if (!file_value(line.substr(p, f.end - p), v, used)) return Record::too_large;
-            if (j <= maxcolumns) st.field[std::size_t(j)] = v;
+            if (convert && !file_value(text, value, used)) return Record::too_large;
         }
+        if (convert && j <= maxcolumns) st.field[std::size_t(j)] = value;
         p = f.next;
     }
-    return Record::complete;
+    return number || any_number_from(line, p) ? Record::complete : Record::no_number;
 }
 
 }  // namespace
+
+bool begins_number(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && is_digit(t[i]);
+}
 
 int next_field(std::string_view line, int p) {
     if (p < 1) p = 1;
@@ -197,13 +204,33 @@ std::string_view LineCursor::next() {
     return line;
 }
 
+std::string_view DataText::next() {
+    ++line_;
+    if (held_) {
+        held_ = false;
+        return last_;
+    }
+    last_ = lines_->next();
+    return last_;
+}
+
+void DataText::give_back() {
+    held_ = true;
+    --line_;
+}
+
+void DataText::rewind() {
+    lines_->rewind();
+    held_ = false;
+    line_ = 0;
+}
+
 bool take_comments(Store& st, DataText& f) {
     for (std::string& c : st.comment) c.clear();
-    LineCursor lines(f.text);
     int n = 0;
     bool start = false;
-    while (n < maxcomments && !lines.eof()) {
-        std::string_view line = lines.next();
+    while (n < maxcomments && !f.eof()) {
+        std::string_view line = f.next();
         if (line == "START" || line == " START") {
             start = true;
             break;
@@ -213,24 +240,26 @@ bool take_comments(Store& st, DataText& f) {
     if (!start) {
         for (int i = 1; i <= n; ++i) st.comment[std::size_t(i)].clear();
         st.ncomments = 0;
-        f.data_pos = 0;
-        f.data_line = 1;
+        f.rewind();
         return false;
     }
     st.ncomments = std::int16_t(n);
-    f.data_pos = lines.pos();
-    f.data_line = n + 2;
     return true;
 }
 
-bool take_layout(Store& st, int set, const DataText& f) {
-    LineCursor lines(f.text, f.data_pos);
-    while (!lines.eof()) {
-        std::string_view line = lines.next();
-        // Blank lines before the first data line do not make a file of one column.
-        if (!has_nonblank(line)) continue;
+bool take_layout(Store& st, int set, DataText& f) {
+    while (!f.eof()) {
+        std::string_view line = f.next();
+        // Blank lines and lines without numbers (a header, a '#' remark) make no layout.
+        Line kind = line_kind(line);
+        if (kind == Line::empty) continue;
+        if (kind == Line::no_number) {
+            ++f.skipped;
+            continue;
+        }
         st.tabsep[std::size_t(set)] = line.find('\t') != none;
         st.ncolumns[std::size_t(set)] = std::int16_t(count_fields(line));
+        f.give_back();  // the points begin with it
         return true;
     }
     return false;
@@ -241,7 +270,7 @@ int column_limit(const Store& st, int set) {
     return n < maxcolumns ? n : maxcolumns;
 }
 
-PointsRead take_points(Store& st, int set, const DataText& f) {
+PointsRead take_points(Store& st, int set, DataText& f) {
     PointsRead r;
     const std::size_t s = std::size_t(set);
     st.readcount[s] = 0;
@@ -255,11 +284,11 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
     const long long skip = st.nthpoint[s] > 1 ? st.nthpoint[s] - 1 : 0;
     const float xs = st.xscale[s], xsh = st.xshift[s], ys = st.yscale[s], ysh = st.yshift[s];
     int k = 0;
-    auto add_point = [&](long line) {
+    auto add_point = [&] {
         float x = xs * st.field[std::size_t(xc)] + xsh;
         float y = ys * st.field[std::size_t(yc)] + ysh;
         if (!std::isfinite(x) || !std::isfinite(y)) {
-            r.too_large_line = line;
+            r.too_large_line = f.line();
             return false;
         }
         ++k;
@@ -269,66 +298,106 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
     };
 
     if (st.tabsep[s]) {
-        LineCursor lines(f.text, f.data_pos);
-        long line_no = f.data_line - 1;
-        while (!lines.eof()) {
-            std::string_view line = lines.next();
-            ++line_no;
-            if (has_nonblank(line)) {
-                Record rec = tab_record(st, line, ncol, k < maxpoints);
-                if (rec == Record::too_large) {
-                    r.too_large_line = line_no;
-                    break;
-                }
-                if (rec == Record::complete) {
-                    if (k == maxpoints) {
-                        r.truncated = true;
-                        break;
-                    }
-                    if (!add_point(line_no)) break;
-                }
-            }
-            for (long long i = 0; i < skip && !lines.eof(); ++i) {
-                lines.next();
-                ++line_no;
-            }
-        }
-    } else {
-        ItemCursor items(f.text, f.data_pos, f.data_line);
-        for (bool more = true; more;) {
-            long line_no = 0;
-            for (int j = 1; j <= ncol; ++j) {
-                std::string_view item;
-                if (!items.next(item)) {
-                    more = false;  // the end, or an incomplete last record: no point from it
-                    break;
-                }
-                line_no = items.line();
-                if (k == maxpoints) continue;
-                float v;
-                std::size_t used;
-                if (!file_value(item, v, used)) {
-                    r.too_large_line = line_no;
-                    more = false;
-                    break;
-                }
-                if (j <= maxcolumns) st.field[std::size_t(j)] = v;
-            }
-            if (!more) break;
-            if (k == maxpoints) {
-                r.truncated = true;
+        // A line without numbers is no record: it is passed over and counts for no Nth point.
+        // An empty line is no point either, but counts as a line for the Nth point, as always.
+        auto record_line = [&](Record rec) {
+            if (rec != Record::no_number) return true;
+            ++f.skipped;
+            return false;
+        };
+        while (!f.eof()) {
+            std::string_view line = f.next();
+            Record rec = tab_record(st, line, ncol, k < maxpoints);
+            if (!record_line(rec)) continue;
+            if (rec == Record::too_large) {
+                r.too_large_line = f.line();
                 break;
             }
-            if (!add_point(line_no)) break;
-            std::string_view item;
-            for (long long i = 0; i < skip * ncol; ++i)
-                if (!items.next(item)) {
-                    more = false;
+            if (rec == Record::complete) {
+                if (k == maxpoints) {
+                    r.truncated = true;
                     break;
                 }
+                if (!add_point()) break;
+            }
+            for (long long i = 0; i < skip && !f.eof();)
+                if (record_line(tab_record(st, f.next(), ncol, false))) ++i;
+        }
+    } else {
+        // List mode: the numbers of the lines that hold numbers are one stream, each group of
+        // ncol of them one record, whatever the line breaks.
+        int j = 0;                // fields of the record so far
+        long long skip_left = 0;  // numbers still to pass over for every Nth point
+        // The next field of the stream; false when the reading stops.
+        auto take = [&](float value) {
+            ++j;
+            if (j <= maxcolumns) st.field[std::size_t(j)] = value;
+            if (j < ncol) return true;
+            j = 0;
+            if (k == maxpoints) {
+                r.truncated = true;
+                return false;
+            }
+            if (!add_point()) return false;
+            skip_left = skip * ncol;
+            return true;
+        };
+        bool more = true;
+        while (more && !f.eof()) {
+            const std::string_view line = f.next();
+            const char* t = line.data();
+            const std::size_t n = line.size();
+            std::size_t i = 0;
+            while (i < n && is_blank(t[i])) ++i;
+            if (i == n) continue;
+            if (t[i] == '#') {
+                ++f.skipped;
+                continue;
+            }
+            long long before = 0;  // items before the line's first number, read as 0 once it comes
+            bool number = false;
+            while (more) {
+                while (i < n && is_separator(t[i])) ++i;
+                if (i == n) break;
+                // The number is read from the rest of the line: it ends before any separator.
+                const std::string_view rest(t + i, n - i);
+                const bool begins = begins_number(rest);
+                if (!number) {
+                    if (!begins) {
+                        ++before;
+                    } else {
+                        number = true;
+                        for (; before > 0 && more; --before)
+                            if (skip_left > 0)
+                                --skip_left;
+                            else
+                                more = take(0);
+                    }
+                }
+                if (number && more) {
+                    if (skip_left > 0) {
+                        --skip_left;
+                    } else {
+                        float value = 0;
+                        std::size_t used;
+                        if (begins && k < maxpoints) {
+                            if (!file_value(rest, value, used)) {
+                                r.too_large_line = f.line();
+                                more = false;
+                                break;
+                            }
+                            i += used;
+                        }
+                        more = take(value);
+                    }
+                }
+                while (i < n && !is_separator(t[i])) ++i;
+            }
+            if (!number) ++f.skipped;
         }
     }
 
+    r.skipped = f.skipped;
     if (r.too_large_line != 0) return r;
     if (st.sortflag[s] == "Y") exchange_sort(st.xwork.data(), st.ywork.data(), k);
     r.count = k;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/store_state.h"
+#include "platform/line_reader.h"
 
 namespace kv {
 
@@ -18,6 +20,10 @@ int next_field(std::string_view line, int p);
 // The number of fields of a line: the one at its first non-blank position (or at its end) and
 // every further one next_field finds. Capped at 32767.
 int count_fields(std::string_view line);
+
+// Whether a field begins a number by the numeric reading rule: a sign at most, then a digit, or
+// a point and a digit. A field that does not reads as 0, and a line of such fields is no data.
+bool begins_number(std::string_view field);
 
 // Lines of a text as TextReader reads them: ended by CR LF, CR or LF.
 class LineCursor {
@@ -32,35 +38,56 @@ class LineCursor {
     std::size_t pos_;
 };
 
-// A data file's text and where its data begin.
-struct DataText {
-    std::string_view text;
-    std::size_t data_pos = 0;  // offset of the first data line
-    long data_line = 1;        // its line number, from 1
+// The lines of a data file as the reader takes them, counted from 1. The line taken last can be
+// given back, so that the layout looks at the first data line and the points still read it.
+class DataText {
+  public:
+    explicit DataText(std::string_view text) : own_(std::in_place, text), lines_(&*own_) {}
+    explicit DataText(LineReader& file) : lines_(&file) {}
+    DataText(const DataText&) = delete;
+    DataText& operator=(const DataText&) = delete;
+
+    bool eof() { return !held_ && lines_->eof(); }
+    std::string_view next();             // valid until the next call of next, eof or rewind
+    void give_back();                    // next() gives the same line again
+    void rewind();                       // back to the first line
+    long line() const { return line_; }  // the number of the line next() gave last
+
+    long skipped = 0;  // lines without numbers passed over
+
+  private:
+    std::optional<LineReader> own_;
+    LineReader* lines_;
+    std::string_view last_;
+    bool held_ = false;
+    long line_ = 0;
 };
 
 // The comment block into comment(1 ... ncomments). False when no START line is among the first
-// 1000 lines: then every line is data and ncomments is 0.
+// 1000 lines: then the text is read again from its first line, all of it data, and ncomments is 0.
 bool take_comments(Store& st, DataText& f);
 
-// The layout of the first data line (the first after the data start that holds more than
-// blanks) into ncolumns(set) and tabsep(set). False when there is no such line.
-bool take_layout(Store& st, int set, const DataText& f);
+// The layout of the first data line (the first that holds a number) into ncolumns(set) and
+// tabsep(set); the line is given back for the points. False when there is no such line.
+bool take_layout(Store& st, int set, DataText& f);
 
 struct PointsRead {
     int count = 0;
     bool truncated = false;   // more points than the work arrays hold followed
     long too_large_line = 0;  // the line of a number that fits no single-precision value
     bool bad_column = false;  // xcolumn or ycolumn outside 1 ... column_limit
+    long skipped = 0;         // lines without numbers passed over (a '#' first, or no number)
 };
 
 // The highest column a set's X or Y may be taken from.
 int column_limit(const Store& st, int set);
 
 // The points of the file into xwork, ywork (1 ... count) with the set's columns, scales, shifts
-// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. A refused file
-// (too large a number, a bad column) leaves readcount(set) at 0.
-PointsRead take_points(Store& st, int set, const DataText& f);
+// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. Lines without
+// numbers are no records; a field that begins no number in a line that holds one reads as 0.
+// Reading stops at the first record after the work arrays are full. A refused file (too large
+// a number, a bad column) leaves readcount(set) at 0.
+PointsRead take_points(Store& st, int set, DataText& f);
 
 // Sorts points 1 ... k by ascending X with the program's exchange sort (equal X values keep
 // the order its exchanges give them).

@@ -1,6 +1,7 @@
 // The Data menu and the reader: the name question, the comment block, the layout, the read
 // options and the points, for a new set, the command-line file and a pass over all sets.
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "data/data_file.h"
@@ -10,6 +11,7 @@
 #include "fit/theory.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/line_reader.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -88,9 +90,9 @@ bool columns_fit(const Store& st, std::size_t c) {
 // colour of its first subset.
 void begin_set(Program& p) {
     Store& st = p.store;
+    st.savedcomment = st.comment;  // first: it may find no memory, and nothing has changed yet
     st.unplotted = true;
     p.cursor.cursorpoint = 1;
-    st.savedcomment = st.comment;
     st.savedncomments = st.ncomments;
     st.savedmassaged = st.massaged;
     st.savedcomments_full_told = st.comments_full_told;
@@ -114,11 +116,12 @@ void refuse(Program& p, bool new_set, const std::string& message) {
         p.store.readcount[std::size_t(p.store.curset)] = 0;
 }
 
+void read_file(Program& p, LineReader* opened, bool new_set);
+
 // From the theory hand-over on: comments, layout, options, points, the capacity rule. new_set:
 // a read that counted a new set; otherwise a pass over all sets reads curset again.
-void read_set(Program& p, TextReader* opened, bool new_set) {
+void read_set(Program& p, LineReader* opened, bool new_set) {
     Store& st = p.store;
-    Console& ui = p.ui;
     const std::size_t c = std::size_t(st.curset);
 
     if (is_theory(st.curname)) {
@@ -134,11 +137,24 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         return;
     }
 
+    try {
+        read_file(p, opened, new_set);
+    } catch (const std::bad_alloc&) {
+        // A line longer than the memory left: the session goes on with what it had.
+        refuse(p, new_set, "Not enough memory to read " + file_part(st.curname));
+    }
+}
+
+// The data file of curname: comments, layout, options, points, the capacity rule.
+void read_file(Program& p, LineReader* opened, bool new_set) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
     const std::string name = file_part(st.curname);
-    std::optional<TextReader> own;
+    std::optional<LineReader> own;
     if (!opened) {
         try {
-            own.emplace(name);
+            own.emplace(name, st.readbuffer);
         } catch (const Error& e) {
             if (e.code() != errcode::access) {
                 st.readcount[c] = 0;  // nothing stale is committed for it later
@@ -149,7 +165,7 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         }
         opened = &*own;
     }
-    DataText f{opened->text()};
+    DataText f(*opened);
     if (ends_in_n(st.curname)) {
         for (std::string& line : st.comment) line.clear();
         st.ncomments = 0;
@@ -194,7 +210,13 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         return;
     }
     if (r.truncated) ui.show_message("Only the first 16300 points were read");
-    admit_file(p);
+    if (!admit_file(p)) return;
+    // Headers and remarks are no data; the user is told how many lines were left out. (A pass
+    // reading the set again has told it before.)
+    if (new_set && r.skipped > 0) {
+        ui.clear_status_row();
+        ui.print("Lines without numbers were skipped: " + int_text(double(r.skipped)));
+    }
 }
 
 // From the test of the name in curname on. False when the name question is to be asked again.
@@ -206,7 +228,7 @@ bool read_name(Program& p) {
         return true;
     }
     if (upper(st.curname) == "THEORYPOLY") st.curname = "THEORYPOLY";
-    std::optional<TextReader> file;
+    std::optional<LineReader> file;
     if (st.curname != "THEORYPOLY") {
         const std::string name = file_part(st.curname);
         if (!file_exists(name)) {
@@ -217,7 +239,7 @@ bool read_name(Program& p) {
             // Opened before the set is counted, so that a file that cannot be read leaves the
             // store as it was and the name is simply asked again.
             try {
-                file.emplace(name);
+                file.emplace(name, st.readbuffer);
             } catch (const Error& e) {
                 if (e.code() == errcode::not_found) {
                     ui.show_message("File not found");
@@ -226,11 +248,19 @@ bool read_name(Program& p) {
                 if (e.code() != errcode::access) throw;
                 ui.show_message("Cannot read " + st.curname);
                 return false;
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Not enough memory to read " + name);
+                return true;
             }
         }
     }
     p.app.recovery_armed = true;
-    begin_set(p);
+    try {
+        begin_set(p);
+    } catch (const std::bad_alloc&) {
+        ui.show_message("Not enough memory to read " + file_part(st.curname));
+        return true;
+    }
     read_set(p, file ? &*file : nullptr, true);
     return true;
 }

@@ -62,6 +62,8 @@ struct Store {
 
     // The numeric fields of the record being read.
     std::array<float, maxcolumns + 1> field{};
+    // The reader's line buffer, kept from one file to the next (a pass reads every set again).
+    std::string readbuffer;
 };
 
 }  // namespace kv

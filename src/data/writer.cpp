@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "data/data_file.h"
 #include "data/store.h"
@@ -132,14 +133,28 @@ void writer(Program& p) {
     }
 }
 
+// The writer; when memory runs out on the way, nothing is written, the trace of the write goes
+// again and the set stays as it was.
+void write_or_tell(Program& p) {
+    Store& st = p.store;
+    const std::int16_t before = st.ncomments;
+    try {
+        writer(p);
+    } catch (const std::bad_alloc&) {
+        for (int i = before + 1; i <= st.ncomments; ++i) st.comment[std::size_t(i)].clear();
+        st.ncomments = before;
+        p.ui.show_message("Not enough memory to write " + st.outname);
+    }
+}
+
 }  // namespace
 
 void write_set(Program& p) {
-    writer(p);
+    write_or_tell(p);
 }
 
 void write_set_from_name_prompt(Program& p) {
-    writer(p);
+    write_or_tell(p);
     // A save check whose write ran into a full disk ends here, not in the save check.
     Store& st = p.store;
     if (st.autosave) {

@@ -259,8 +259,7 @@ TEST(TakeComments, StartLines) {
         DataText f{c.text};
         EXPECT_EQ(kv::take_comments(*fx.st, f), c.start) << c.text;
         EXPECT_EQ(fx.st->ncomments, c.ncomments) << c.text;
-        kv::LineCursor lines(c.text, f.data_pos);
-        EXPECT_EQ(std::string(lines.next()), c.first_data) << c.text;
+        EXPECT_EQ(std::string(f.next()), c.first_data) << c.text;
     }
     Fixture fx;
     std::string text = "one\r\ntwo\r\n START\r\n";
@@ -269,7 +268,8 @@ TEST(TakeComments, StartLines) {
     EXPECT_EQ(fx.st->comment[1], "one");
     EXPECT_EQ(fx.st->comment[2], "two");
     EXPECT_EQ(fx.st->comment[3], "");
-    EXPECT_EQ(f.data_line, 4);
+    f.next();
+    EXPECT_EQ(f.line(), 4);
 }
 
 TEST(TakeComments, StartMustBeAmongTheFirstThousandLines) {
@@ -291,7 +291,8 @@ TEST(TakeComments, StartMustBeAmongTheFirstThousandLines) {
     EXPECT_FALSE(kv::take_comments(*b.st, f1000));
     EXPECT_EQ(b.st->ncomments, 0);
     EXPECT_EQ(b.st->comment[1], "");
-    EXPECT_EQ(f1000.data_pos, 0u);
+    EXPECT_EQ(f1000.next(), "c1");  // read again from the first line
+    EXPECT_EQ(f1000.line(), 1);
 }
 
 TEST(TakeLayout, ColumnsAndTabs) {
@@ -384,6 +385,73 @@ TEST(TakePoints, FieldsOfALine) {
             ASSERT_EQ(fx.points().size(), 1u) << "column " << j;
             EXPECT_EQ(fx.points()[0].first, c.fields[std::size_t(j - 1)]) << "column " << j;
         }
+    }
+}
+
+TEST(TakePoints, LinesWithoutNumbersAreNoData) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+        long skipped;
+    };
+    const std::vector<Case> cases = {
+        {"a header of names", "time,voltage\r\n1,2\r\n3,4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"remarks", "# run 7\r\n  # T = 4.2 K\r\n1 2 3\r\n4 5 6\r\n", 3, {{1, 2}, {4, 5}}, 2},
+        {"a remark between records", "1\t2\r\n\t# pause\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"in list mode", "1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"the header after START", "c\r\nSTART\r\nB,R\r\n1,2\r\n", 2, {{1, 2}}, 1},
+        // A line that holds a number is data; its other fields read as 0.
+        {"words beside a number", "x 1 y\r\n2 3 4\r\n", 3, {{0, 1}, {2, 3}}, 0},
+        {"a TAB line with a word", "1\t2\r\nn/a\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
+        // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
+        {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
+        {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        DataText f{c.text};
+        kv::take_comments(*fx.st, f);
+        ASSERT_TRUE(kv::take_layout(*fx.st, 1, f));
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        kv::PointsRead r = kv::take_points(*fx.st, 1, f);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.skipped, c.skipped);
+    }
+    // Nothing but headers: no layout.
+    Fixture none;
+    DataText f{"name,value\r\n# nothing measured\r\n"};
+    kv::take_comments(*none.st, f);
+    EXPECT_FALSE(kv::take_layout(*none.st, 1, f));
+}
+
+TEST(TakePoints, LinesWithoutNumbersCountForNoNthPoint) {
+    for (std::string sep : {" ", "\t"}) {
+        std::string text = "START\r\n";
+        for (int i = 1; i <= 6; ++i) {
+            text += std::to_string(i) + sep + std::to_string(10 * i) + "\r\n";
+            if (i % 2) text += "# marker\r\n";
+        }
+        Fixture fx;
+        fx.st->nthpoint[1] = 2;
+        kv::PointsRead r = fx.read(text);
+        EXPECT_EQ(fx.points(), (Points{{1, 10}, {3, 30}, {5, 50}})) << "[" << sep << "]";
+        EXPECT_EQ(r.skipped, 3);
+    }
+}
+
+TEST(BeginsNumber, AgreesWithTheReadingRule) {
+    // A field begins a number exactly when the reading rule finds one at its start.
+    std::mt19937 rng(3);
+    const std::string alphabet = "0123456789+-.eEdD#xi";
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(std::size_t(1 + rng() % 6), ' ');
+        for (char& ch : t) ch = alphabet[rng() % alphabet.size()];
+        float v;
+        std::size_t used = 0;
+        kv::file_value(t, v, used);
+        ASSERT_EQ(kv::begins_number(t), used > 0) << t;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,10 @@ SessionResult Session::run() const {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (memory_limit != 0) {
+            rlimit limit{memory_limit, memory_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

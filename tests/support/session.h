@@ -32,6 +32,7 @@ struct Session {
     std::vector<std::string> args;             // further arguments: options, a file name
     std::map<std::string, std::string> files;  // written into the folder before the start
     double timeout = 60;
+    std::size_t memory_limit = 0;  // bytes of address space the program may have; 0: no limit
 
     SessionResult run() const;
 };
