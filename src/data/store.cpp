@@ -204,6 +204,17 @@ void check_replot(Program& p) {
     }
 }
 
+void take_written_layout(Store& st, int set) {
+    const std::size_t c = std::size_t(set);
+    // The options of the file it was read from would pick other points out of this one.
+    st.nthpoint[c] = 1;
+    st.ncolumns[c] = 2;
+    st.tabsep[c] = false;
+    st.xcolumn[c] = 1;
+    st.ycolumn[c] = 2;
+    st.sortflag[c].clear();
+}
+
 void AppendTrace(Program& p) {
     Store& st = p.store;
     if (st.ncomments >= maxkeptcomments) {

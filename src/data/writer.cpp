@@ -128,6 +128,7 @@ void writer(Program& p) {
             if (st.unsavedset == st.nsets) st.unsavedset = 0;
             st.xscale[c] = st.yscale[c] = 1;
             st.xshift[c] = st.yshift[c] = 0;
+            take_written_layout(st, int(c));
         }
         return;
     }
