@@ -170,6 +170,16 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
 
 }  // namespace
 
+std::string typed_file_name(std::string_view typed) {
+    auto cut = [](std::string_view t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    std::string_view name = cut(typed);
+    if (name.size() >= 2 && name[name.size() - 2] == '/' &&
+        (name.back() == 'N' || name.back() == 'n'))
+        return std::string(cut(name.substr(0, name.size() - 2))) +
+               std::string(name.substr(name.size() - 2));
+    return std::string(name);
+}
+
 bool begins_number(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;

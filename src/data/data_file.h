@@ -25,6 +25,10 @@ int count_fields(std::string_view line);
 // a point and a digit. A field that does not reads as 0, and a line of such fields is no data.
 bool begins_number(std::string_view field);
 
+// A file name as typed, without the blanks at its end (and before a "/N" at its end), as DOS
+// read names: "a.dat " finds A.DAT, and no name ends in a blank.
+std::string typed_file_name(std::string_view typed);
+
 // Lines of a text as TextReader reads them: ended by CR LF, CR or LF.
 class LineCursor {
   public:

@@ -50,14 +50,16 @@ std::int16_t ask_column(Console& ui, std::string_view prompt, int limit) {
     }
 }
 
-void read_options(Program& p) {
+// The read-options menu until Read-it or Esc; true for Esc.
+bool read_options(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
     const std::size_t c = std::size_t(st.curset);
     for (;;) {
         std::string choice = ui.menu_bar({"Read-it", "X-scale/shift", "Y-scale/shift", "Sort",
                                           "Nth-point-reading", "Column-specification"});
-        if (choice == "Read-it" || choice == "ESC") return;
+        if (choice == "Read-it") return false;
+        if (choice == "ESC") return true;
         if (choice == "X-scale/shift") {
             st.xscale[c] = ui.ask_number("Multiply incoming X's by ", 1);
             st.xshift[c] = ui.ask_number("then add", 0);
@@ -186,10 +188,12 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
             return;
         }
         for (;;) {
-            if (p.app.cmdline.empty()) read_options(p);
+            // Esc reads with the options chosen so far, or, when they name no column of the
+            // file, gives the read up; Read-it asks for other options.
+            bool escaped = p.app.cmdline.empty() ? read_options(p) : true;
             if (columns_fit(st, c)) break;
             ui.show_message("Column must be between 1 and " + int_text(column_limit(st, int(c))));
-            if (!p.app.cmdline.empty()) {
+            if (escaped) {
                 undo_read(p);
                 return;
             }
@@ -223,6 +227,7 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
 bool read_name(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
+    st.curname = typed_file_name(st.curname);
     if (st.curname.empty()) {
         st.curname = st.setname[std::size_t(st.curset)];
         return true;

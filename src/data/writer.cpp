@@ -98,7 +98,7 @@ void writer(Program& p) {
         st.outlast = std::int16_t(st.setstart[c] + st.setcount[c] - 1);
         st.outrestricted = false;
         ui.clear_prompt_row();
-        st.outname = ui.input("Name of output file");
+        st.outname = typed_file_name(ui.input("Name of output file"));
         if (st.outname.empty()) return;
         if (file_exists(st.outname)) {
             ui.clear_prompt_row();

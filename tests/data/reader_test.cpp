@@ -182,6 +182,22 @@ TEST(Reader, HeadersAndByteOrderMarks) {
     }
 }
 
+TEST(Reader, TrailingBlanksOfATypedNameAreDropped) {
+    for (std::string typed : {"a.dat ", "a.dat   ", "a.dat/n ", "a.dat /n", " "}) {
+        SCOPED_TRACE("[" + typed + "]");
+        Rig r("<CR>" + typed + "<CR><CR>");
+        r.file("A.DAT", crlf({"START", "1 2"}));
+        kv::data_menu(r.p());
+        EXPECT_FALSE(r.told("File not found"));
+        if (typed == " ") {  // blanks only: an empty answer
+            EXPECT_EQ(r.st().nsets, 0);
+            continue;
+        }
+        EXPECT_EQ(r.st().curname, typed.find('/') == std::string::npos ? "A.DAT" : "A.DAT/N");
+        EXPECT_EQ(r.work(r.st().readcount[1]), (Points{{1, 2}}));
+    }
+}
+
 TEST(Reader, EmptyAnswerReadsNothing) {
     Rig r("<CR>");
     plotted_set(r);
@@ -285,6 +301,14 @@ TEST(Reader, OneColumnFileNeedsAColumnForY) {
     kv::data_menu(r.p());
     EXPECT_TRUE(r.told("Column must be between 1 and 1"));
     EXPECT_EQ(r.work(2), (Points{{5, 5}, {6, 6}}));
+
+    // Esc at the menu gives the read up, as a refused read: the set before is back.
+    Rig e("one.dat<CR><ESC><CR>");
+    plotted_set(e);
+    e.file("one.dat", crlf({"START", "5", "6"}));
+    kv::read_from_name_prompt(e.p());
+    EXPECT_EQ(e.times_told("Column must be between 1 and 1"), 1);
+    expect_first_set_back(e);
 
     // On the command line there is no menu: the file is refused.
     Rig c("<CR>");

@@ -193,6 +193,20 @@ TEST(Writer, ASetWrittenWholeReadsBackFromItsNewFileAsWritten) {
     EXPECT_EQ(st.comment[st.ncomments], "Output to out.dat");
 }
 
+TEST(Writer, TrailingBlanksOfTheNameAreDropped) {
+    Rig r("out.dat  <CR>W");
+    committed(r, "IN.DAT", {{1, 2}});
+    kv::write_set(r.p());
+    EXPECT_EQ(r.files(), std::vector<std::string>{"out.dat"});
+    EXPECT_EQ(r.st().comment[1], "Output to out.dat");
+    // A name of blanks only writes nothing.
+    Rig b("   <CR>");
+    committed(b, "IN.DAT", {{1, 2}});
+    kv::write_set(b.p());
+    EXPECT_TRUE(b.files().empty());
+    EXPECT_EQ(b.st().ncomments, 0);
+}
+
 TEST(Writer, OverwriteQuestion) {
     struct Case {
         std::string answer;
