@@ -213,7 +213,9 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         refuse(p, new_set, "No data in " + name);
         return;
     }
-    if (r.truncated) ui.show_message("Only the first 16300 points were read");
+    if (r.truncated && (new_set || !st.truncation_told[c]))
+        ui.show_message("Only the first 16300 points were read");
+    st.truncation_told[c] = r.truncated;
     if (!admit_file(p)) return;
     // Headers and remarks are no data; the user is told how many lines were left out. (A pass
     // reading the set again has told it before.)

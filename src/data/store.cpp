@@ -105,7 +105,7 @@ void undo_read(Program& p) {
     // The refused set's options would otherwise be applied, unasked, to the next file read.
     st.setname[r].clear();
     st.readcount[r] = st.setcount[r] = st.copypos[r] = st.ncolumns[r] = 0;
-    st.tabsep[r] = false;
+    st.tabsep[r] = st.truncation_told[r] = false;
     st.xcolumn[r] = 1;
     st.ycolumn[r] = 2;
     st.nthpoint[r] = 1;

@@ -389,6 +389,43 @@ TEST(Reader, MoreThan16300PointsKeepsTheFirst) {
     EXPECT_EQ(r.st().symbol[1], "");  // large sets are drawn without symbols
 }
 
+TEST(Reader, PassesDoNotAskAgainThatOnlyTheFirst16300PointsWereRead) {
+    auto points = [](int n) {
+        std::string text = "START\r\n";
+        for (int i = 1; i <= n; ++i) text += std::to_string(i) + " 1\r\n";
+        return text;
+    };
+    Rig r("<CR><CR><CR><CR><CR>");
+    r.file("HUGE.DAT", points(16400));
+    r.file("GROWS.DAT", points(100));
+    read_as_command_line(r, "HUGE.DAT");
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 1);
+    kv::Store& st = r.st();
+    st.nsets = 2;
+    st.setname[2] = "GROWS.DAT";
+    st.ncolumns[2] = 2;
+    st.unplotted = false;
+    st.allresident = false;
+    r.p().plot.plotall = true;
+    auto pass = [&] {
+        for (int set = 1; set <= 2; ++set) {
+            st.curset = std::int16_t(set);
+            st.curname = st.setname[std::size_t(set)];
+            kv::reread_current_set(r.p());
+            ASSERT_GT(st.readcount[std::size_t(set)], 0);
+        }
+    };
+    pass();
+    pass();
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 1);
+    // A file grown past the store since it was read says so once, at the next pass.
+    r.file("GROWS.DAT", points(17000));
+    pass();
+    pass();
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 2);
+    EXPECT_EQ(st.readcount[2], 16300);
+}
+
 TEST(Reader, HostileFiles) {
     struct Case {
         std::string name, text;
