@@ -1,6 +1,7 @@
 // Running the real program headless in a folder of its own, and reading what came out.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ struct Session {
     std::map<std::string, std::string> files;  // written into the folder before the start
     double timeout = 60;
     std::size_t memory_limit = 0;  // bytes of address space the program may have; 0: no limit
+    // Called with the folder once the files are in it: links, pipes, permission bits.
+    std::function<void(const std::string& dir)> prepare = nullptr;
+    long file_size_limit = 0;  // bytes, as "ulimit -f" sets it; 0: none
+    // The program runs as the user nobody where the tests run as root (else as the user itself);
+    // the folder and the files the run writes are open to it.
+    bool as_nobody = false;
+    double kill_after = 0;  // seconds; the program is killed then (exit status 137)
 
     SessionResult run() const;
 };
