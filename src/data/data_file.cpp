@@ -1,12 +1,16 @@
 // The data-file format as text: comments, layout, numbers and point lines.
 #include "data/data_file.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "ui/numtext.h"
 
@@ -415,7 +419,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
     return r;
 }
 
-void exchange_sort(float* x, float* y, int k) {
+void literal_exchange_sort(float* x, float* y, int k) {
     // Deliberately this exchange sort and not a stable one: equal X values end up in
     // the order this exchange leaves them, and sorted files written before rely on that order.
     for (int a = 1; a <= k; ++a) {
@@ -428,6 +432,33 @@ void exchange_sort(float* x, float* y, int k) {
         }
         x[a] = xa;
         y[a] = ya;
+    }
+}
+
+void exchange_sort(float* x, float* y, int k) {
+    if (k < 2) return;
+    // Without a NaN, X in order means no exchange at all, and X all different leaves only one
+    // possible result: any sort gives it. Equal X values need the exchanges themselves.
+    bool ordered = true;
+    for (int i = 1; i <= k; ++i) {
+        if (std::isnan(x[i])) return literal_exchange_sort(x, y, k);
+        if (i > 1 && x[i] < x[i - 1]) ordered = false;
+    }
+    if (ordered) return;
+    std::vector<std::pair<float, float>> points;
+    try {
+        points.reserve(std::size_t(k));
+    } catch (const std::bad_alloc&) {
+        return literal_exchange_sort(x, y, k);
+    }
+    for (int i = 1; i <= k; ++i) points.emplace_back(x[i], y[i]);
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (!(points[i - 1].first < points[i].first)) return literal_exchange_sort(x, y, k);
+    for (int i = 1; i <= k; ++i) {
+        x[i] = points[std::size_t(i - 1)].first;
+        y[i] = points[std::size_t(i - 1)].second;
     }
 }
 

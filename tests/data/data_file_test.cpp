@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -578,6 +579,56 @@ TEST(TakePoints, Sorts) {
         fx.st->sortflag[1] = "Y";
         fx.read("START\r\n" + c.data);
         EXPECT_EQ(fx.points(), c.want) << c.data;
+    }
+}
+
+// The sort as the program has always done it, written out here as the reference.
+void reference_sort(std::vector<float>& x, std::vector<float>& y) {
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = i + 1; j < x.size(); ++j)
+            if (x[i] > x[j]) {
+                std::swap(x[i], x[j]);
+                std::swap(y[i], y[j]);
+            }
+}
+
+TEST(ExchangeSort, GivesExactlyTheExchangeSortsOrder) {
+    // Y tells the points apart; X of many ties (few values), of none, in order, reversed,
+    // ordered with one point out of place, and 0 beside -0 (equal, but different bits).
+    std::mt19937 rng(11);
+    enum Kind { ties, distinct, ordered, reversed, one_out, zeros };
+    for (Kind kind : {ties, distinct, ordered, reversed, one_out, zeros}) {
+        for (int n : {0, 1, 2, 3, 7, 64, 1000, 3001}) {
+            for (int round = 0; round < 6; ++round) {
+                SCOPED_TRACE("kind " + std::to_string(int(kind)) + ", n " + std::to_string(n));
+                const auto size = static_cast<std::size_t>(n);
+                std::vector<float> x(size), y(size);
+                const int values = 1 + round * round;  // ties: 1, 2, 5, 10, 17, 26 X values
+                for (int i = 0; i < n; ++i) {
+                    float v = float(i) * 0.5f;
+                    if (kind == ties) v = float(int(rng() % unsigned(values)) - 3);
+                    if (kind == reversed) v = float(n - i);
+                    if (kind == zeros) v = rng() % 3 == 0 ? 0.0f : rng() % 2 ? -0.0f : 1.0f;
+                    x[std::size_t(i)] = v;
+                    y[std::size_t(i)] = float(i);
+                }
+                if (kind == distinct) std::shuffle(x.begin(), x.end(), rng);
+                if (kind == one_out && n > 1) x[rng() % unsigned(n)] = float(rng() % unsigned(n));
+                std::vector<float> want_x = x, want_y = y;
+                reference_sort(want_x, want_y);
+                std::vector<float> got_x(1, 0), got_y(1, 0);  // the sort counts from 1
+                got_x.insert(got_x.end(), x.begin(), x.end());
+                got_y.insert(got_y.end(), y.begin(), y.end());
+                kv::exchange_sort(got_x.data(), got_y.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(std::signbit(got_x[std::size_t(i + 1)]),
+                              std::signbit(want_x[std::size_t(i)]))
+                        << i;
+                    ASSERT_EQ(got_x[std::size_t(i + 1)], want_x[std::size_t(i)]) << i;
+                    ASSERT_EQ(got_y[std::size_t(i + 1)], want_y[std::size_t(i)]) << i;
+                }
+            }
+        }
     }
 }
 
