@@ -128,9 +128,15 @@ std::size_t first_visible(std::string_view line) {
     return i < line.size() ? i : none;
 }
 
+// A field that begins with '#' begins a remark that runs to the end of the line, as in the
+// data files of gnuplot and many loggers: its words are no fields.
+bool remark_at(std::string_view line, std::size_t p) {
+    return p != none && line[p] == '#';
+}
+
 // Whether a field from `p` on begins a number (p: the start of a field, or none).
 bool any_number_from(std::string_view line, std::size_t p) {
-    for (; p != none; p = field_end(line, p).next)
+    for (; p != none && !remark_at(line, p); p = field_end(line, p).next)
         if (begins_number(line.substr(p))) return true;
     return false;
 }
@@ -157,6 +163,7 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
     std::size_t p = line.find_first_not_of(' ');
     bool number = false;
     for (int j = 1; j <= ncol; ++j) {
+        if (remark_at(line, p)) p = none;
         if (p == none) return number ? Record::incomplete : Record::no_number;
         FieldEnd f = field_end(line, p);
         std::string_view text = line.substr(p, f.end - p);
@@ -201,7 +208,7 @@ int next_field(std::string_view line, int p) {
 int count_fields(std::string_view line) {
     std::size_t p = line.find_first_not_of(' ');
     int n = 1;
-    while (p != none && (p = field_end(line, p).next) != none &&
+    while (p != none && (p = field_end(line, p).next) != none && !remark_at(line, p) &&
            n < std::numeric_limits<std::int16_t>::max())
         ++n;
     return n;
@@ -372,7 +379,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             bool number = false;
             while (more) {
                 while (i < n && is_separator(t[i])) ++i;
-                if (i == n) break;
+                if (i == n || t[i] == '#') break;
                 // The number is read from the rest of the line: it ends before any separator.
                 const std::string_view rest(t + i, n - i);
                 const bool begins = begins_number(rest);

@@ -408,6 +408,14 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
         {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
         {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
+        // A field that begins with '#' starts a remark to the end of its line: its words are no
+        // fields, so a list-mode stream keeps its pairs and the columns are the numbers before it.
+        {"remarks after list-mode records", "1 2 # first\r\n3 4 #5 6 7\r\n5,6,# x\r\n", 2,
+         {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"a remark after a TAB record", "1\t2\t# ok\r\n3\t4\t#\r\n", 2, {{1, 2}, {3, 4}}, 0},
+        {"a remark of a TAB line, then no number", "1\t2\r\nx\t# 5\r\n3\t4\r\n", 2,
+         {{1, 2}, {3, 4}}, 1},
+        {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{1, 2}, {4, 5}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
