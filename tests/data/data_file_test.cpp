@@ -601,21 +601,24 @@ void reference_sort(std::vector<float>& x, std::vector<float>& y) {
 }
 
 TEST(ExchangeSort, GivesExactlyTheExchangeSortsOrder) {
-    // Y tells the points apart; X of many ties (few values), of none, in order, reversed,
-    // ordered with one point out of place, and 0 beside -0 (equal, but different bits).
+    // Y tells the points apart; X of ties (from one value to many, so that the sort may give
+    // up its shortcut at the start, midway or never), of none, in order, reversed, ordered with
+    // one point out of place, a sweep up and down again over the same values, and 0 beside -0
+    // (equal, but different bits).
     std::mt19937 rng(11);
-    enum Kind { ties, distinct, ordered, reversed, one_out, zeros };
-    for (Kind kind : {ties, distinct, ordered, reversed, one_out, zeros}) {
+    enum Kind { ties, distinct, ordered, reversed, one_out, sweeps, zeros };
+    for (Kind kind : {ties, distinct, ordered, reversed, one_out, sweeps, zeros}) {
         for (int n : {0, 1, 2, 3, 7, 64, 1000, 3001}) {
-            for (int round = 0; round < 6; ++round) {
-                SCOPED_TRACE("kind " + std::to_string(int(kind)) + ", n " + std::to_string(n));
+            for (int values : {1, 2, 5, 26, 100, 1500}) {
+                SCOPED_TRACE("kind " + std::to_string(int(kind)) + ", n " + std::to_string(n) +
+                             ", values " + std::to_string(values));
                 const auto size = static_cast<std::size_t>(n);
                 std::vector<float> x(size), y(size);
-                const int values = 1 + round * round;  // ties: 1, 2, 5, 10, 17, 26 X values
                 for (int i = 0; i < n; ++i) {
                     float v = float(i) * 0.5f;
                     if (kind == ties) v = float(int(rng() % unsigned(values)) - 3);
                     if (kind == reversed) v = float(n - i);
+                    if (kind == sweeps) v = float(std::min(i, n - 1 - i) % values);
                     if (kind == zeros) v = rng() % 3 == 0 ? 0.0f : rng() % 2 ? -0.0f : 1.0f;
                     x[std::size_t(i)] = v;
                     y[std::size_t(i)] = float(i);
