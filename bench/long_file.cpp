@@ -4,6 +4,8 @@
 // file's size.
 //   BM_ReadLongFile/N      the read on a whole program, paired in each iteration with the read
 //                          of the 16300-line file: "ratio" is N's time over the short file's
+//   BM_WholeFileFirst/N    the whole file read into memory before it is parsed, as the reader
+//                          once did: "ratio" is today's streaming read over it
 //   BM_WholeProgram/N      the real program (../kurvanta beside this folder) reading the file
 //                          named on its command line and quitting: "peak_MB" is its peak
 //                          resident memory, "ratio" its wall time over the short file's run
@@ -27,6 +29,7 @@
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "platform/headless/headless.h"
+#include "platform/line_reader.h"
 
 namespace {
 
@@ -115,6 +118,61 @@ void BM_ReadLongFile(benchmark::State& state) {
     state.counters["ratio"] = t_long / t_short;
 }
 BENCHMARK(BM_ReadLongFile)
+    ->Arg(short_lines)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The reader as it was before it read as it parsed: the whole file into a string grown in 64 KiB
+// pieces, then the same parse over the string. Paired in each iteration with today's read of the
+// same file through the file-format code: "ratio" is today's time over this one's.
+void BM_WholeFileFirst(benchmark::State& state) {
+    const std::string& path = files().of(state.range(0));
+    auto st = std::make_unique<kv::Store>();
+    st->xcolumn[1] = 1;
+    st->ycolumn[1] = 2;
+    st->xscale[1] = st->yscale[1] = 1;
+    st->nthpoint[1] = 1;
+    auto parse = [&](kv::DataText& f) {
+        kv::take_comments(*st, f);
+        kv::take_layout(*st, 1, f);
+        if (kv::take_points(*st, 1, f).count != kv::maxpoints) std::abort();
+    };
+    std::string buffer;  // today's reader keeps its buffer from one read to the next
+    double t_whole = 0, t_today = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            std::string text;
+            int fd = open(path.c_str(), O_RDONLY);
+            if (fd < 0) std::abort();
+            for (;;) {
+                std::size_t had = text.size();
+                text.resize(had + (64u << 10));
+                ssize_t got = ::read(fd, text.data() + had, 64u << 10);
+                text.resize(had + std::size_t(got > 0 ? got : 0));
+                if (got <= 0) break;
+            }
+            close(fd);
+            kv::DataText f(text);
+            parse(f);
+        }
+        auto t1 = Clock::now();
+        {
+            kv::LineReader file(path, buffer);
+            kv::DataText f(file);
+            parse(f);
+        }
+        auto t2 = Clock::now();
+        double whole = std::chrono::duration<double>(t1 - t0).count();
+        t_whole += whole;
+        t_today += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(whole);
+    }
+    state.counters["ratio"] = t_today / t_whole;
+}
+BENCHMARK(BM_WholeFileFirst)
     ->Arg(short_lines)
     ->Arg(1000000)
     ->Arg(10000000)
