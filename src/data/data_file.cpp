@@ -118,10 +118,10 @@ bool is_blank(char c) {
 }
 
 // What a data line is before its fields are read: nothing but blanks and TABs, a line that holds
-// no number (a '#' first, or no field that begins one), or a line that may hold a record.
+// no number (a '#' or '@' first, or no field that begins one), or a line that may hold a record.
 enum class Line { empty, no_number, data };
 
-// The start of a line's first field, or of its '#'; none for a line of blanks and TABs.
+// The start of a line's first field, or of its remark; none for a line of blanks and TABs.
 std::size_t first_visible(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && is_blank(line[i])) ++i;
@@ -134,6 +134,12 @@ bool remark_at(std::string_view line, std::size_t p) {
     return p != none && line[p] == '#';
 }
 
+// A line that begins with '#' is a remark, and so is one that begins with '@', a directive of
+// Grace's files ("@version 50125", "@ world 0, 0, 10, 10"), whose numbers are no points.
+bool remark_line(char first) {
+    return first == '#' || first == '@';
+}
+
 // Whether a field from `p` on begins a number (p: the start of a field, or none).
 bool any_number_from(std::string_view line, std::size_t p) {
     for (; p != none && !remark_at(line, p); p = field_end(line, p).next)
@@ -144,7 +150,7 @@ bool any_number_from(std::string_view line, std::size_t p) {
 Line line_kind(std::string_view line) {
     std::size_t v = first_visible(line);
     if (v == none) return Line::empty;
-    if (line[v] == '#') return Line::no_number;
+    if (remark_line(line[v])) return Line::no_number;
     return any_number_from(line, line.find_first_not_of(' ')) ? Line::data : Line::no_number;
 }
 
@@ -159,7 +165,7 @@ enum class Record { complete, incomplete, empty, no_number, too_large };
 Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
     std::size_t v = first_visible(line);
     if (v == none) return Record::empty;
-    if (line[v] == '#') return Record::no_number;
+    if (remark_line(line[v])) return Record::no_number;
     std::size_t p = line.find_first_not_of(' ');
     bool number = false;
     for (int j = 1; j <= ncol; ++j) {
@@ -447,7 +453,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             std::size_t i = 0;
             while (i < n && is_blank(t[i])) ++i;
             if (i == n) continue;
-            if (t[i] == '#') {
+            if (remark_line(t[i])) {
                 ++f.skipped;
                 continue;
             }

@@ -416,6 +416,12 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         {"a remark of a TAB line, then no number", "1\t2\r\nx\t# 5\r\n3\t4\r\n", 2,
          {{1, 2}, {3, 4}}, 1},
         {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{1, 2}, {4, 5}}, 0},
+        // Grace's directives and set ends: numbers after an '@' are no points.
+        {"a Grace project",
+         "# Grace project file\n@version 50125\n@    world 0, 0, 10, 10\n@target G0.S0\n"
+         "@type xy\n1 2\n3 4\n&\n@target G0.S1\n5 6\n&\n",
+         2, {{1, 2}, {3, 4}, {5, 6}}, 8},
+        {"a Grace TAB file", "@type xy\n1\t2\n  @ s0 on\n3\t4\n", 2, {{1, 2}, {3, 4}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
