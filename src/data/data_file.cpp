@@ -32,8 +32,37 @@ struct FieldEnd {
     std::size_t end, next;
 };
 
-FieldEnd field_end(std::string_view line, std::size_t from) {
+// How a line is split into fields: at TABs, commas and blanks, or, in the files of spreadsheets
+// that write a decimal comma, at semicolons alone (with blanks around them), where a comma inside
+// a field is the decimal mark.
+enum class Split { usual, semicolons };
+
+// A line is split at its semicolons when it holds one, no TAB, and no field between them with a
+// blank inside: "0;1,25" is, "1 2 ; run 7" (a remark after a semicolon) and TAB lines are not.
+Split split_of(std::string_view line) {
+    if (line.find(';') == none || line.find('\t') != none) return Split::usual;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t stop = std::min(line.find(';', from), line.size());
+        const std::string_view field = line.substr(from, stop - from);
+        const std::size_t a = field.find_first_not_of(' '), b = field.find_last_not_of(' ');
+        if (a != none && field.substr(a, b - a + 1).find(' ') != none) return Split::usual;
+        if (stop == line.size()) return Split::semicolons;
+        from = stop + 1;
+    }
+}
+
+FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split::usual) {
     const std::size_t n = line.size();
+    if (split == Split::semicolons) {
+        std::size_t i = line.find(';', from);
+        const std::size_t stop = i == none ? n : i;
+        std::size_t end = stop;
+        while (end > from && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+        if (stop == n) return {end, none};
+        for (i = stop + 1; i < n && (line[i] == ' ' || line[i] == '\t');) ++i;
+        return {end, i < n ? i : none};
+    }
     std::size_t i = from;
     while (i < n && line[i] != ' ' && line[i] != ',' && line[i] != '\t') ++i;
     const std::size_t end = i;
@@ -141,17 +170,35 @@ bool remark_line(char first) {
 }
 
 // Whether a field from `p` on begins a number (p: the start of a field, or none).
-bool any_number_from(std::string_view line, std::size_t p) {
-    for (; p != none && !remark_at(line, p); p = field_end(line, p).next)
+bool any_number_from(std::string_view line, std::size_t p, Split split) {
+    for (; p != none && !remark_at(line, p); p = field_end(line, p, split).next)
         if (begins_number(line.substr(p))) return true;
     return false;
 }
 
+// Where the first field of a line starts: after its blanks, and in the split at semicolons
+// after its TABs too.
+std::size_t first_field(std::string_view line, Split split) {
+    return line.find_first_not_of(split == Split::semicolons ? " \t" : " ");
+}
+
+// Each line split as its own semicolons say.
 Line line_kind(std::string_view line) {
     std::size_t v = first_visible(line);
     if (v == none) return Line::empty;
     if (remark_line(line[v])) return Line::no_number;
-    return any_number_from(line, line.find_first_not_of(' ')) ? Line::data : Line::no_number;
+    const Split split = split_of(line);
+    return any_number_from(line, first_field(line, split), split) ? Line::data : Line::no_number;
+}
+
+// A field's number; in the split at semicolons its comma is a decimal point.
+bool field_value(std::string_view text, Split split, float& value) {
+    std::size_t used;
+    const std::size_t comma = text.find(',');
+    if (split == Split::usual || comma == none) return file_value(text, value, used);
+    std::string point(text);
+    point[comma] = '.';
+    return file_value(point, value, used);
 }
 
 bool is_separator(char c) {
@@ -162,27 +209,27 @@ enum class Record { complete, incomplete, empty, no_number, too_large };
 
 // One TAB-mode line into field(1 ... 10), split at its separators; a field that begins no number
 // reads as 0. With convert off only the fields are counted.
-Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
+Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
+                  Split split = Split::usual) {
     std::size_t v = first_visible(line);
     if (v == none) return Record::empty;
     if (remark_line(line[v])) return Record::no_number;
-    std::size_t p = line.find_first_not_of(' ');
+    std::size_t p = first_field(line, split);
     bool number = false;
     for (int j = 1; j <= ncol; ++j) {
         if (remark_at(line, p)) p = none;
         if (p == none) return number ? Record::incomplete : Record::no_number;
-        FieldEnd f = field_end(line, p);
+        FieldEnd f = field_end(line, p, split);
         std::string_view text = line.substr(p, f.end - p);
         float value = 0;
         if (begins_number(text)) {
             number = true;
-            std::size_t used;
-            if (convert && !file_value(text, value, used)) return Record::too_large;
+            if (convert && !field_value(text, split, value)) return Record::too_large;
         }
         if (convert && j <= maxcolumns) st.field[std::size_t(j)] = value;
         p = f.next;
     }
-    return number || any_number_from(line, p) ? Record::complete : Record::no_number;
+    return number || any_number_from(line, p, split) ? Record::complete : Record::no_number;
 }
 
 // Passes `from` ... k of the exchange sort itself.
@@ -288,9 +335,10 @@ int next_field(std::string_view line, int p) {
 }
 
 int count_fields(std::string_view line) {
-    std::size_t p = line.find_first_not_of(' ');
+    const Split split = split_of(line);
+    std::size_t p = first_field(line, split);
     int n = 1;
-    while (p != none && (p = field_end(line, p).next) != none && !remark_at(line, p) &&
+    while (p != none && (p = field_end(line, p, split).next) != none && !remark_at(line, p) &&
            n < std::numeric_limits<std::int16_t>::max())
         ++n;
     return n;
@@ -400,7 +448,23 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         return true;
     };
 
-    if (st.tabsep[s]) {
+    // The first line that holds a number says whether the file is split at its semicolons; the
+    // lines before it hold none (in a pass over all sets they are met here for the first time).
+    Split split = Split::usual;
+    while (!f.eof()) {
+        std::string_view line = f.next();
+        Line kind = line_kind(line);
+        if (kind == Line::empty) continue;
+        if (kind == Line::no_number) {
+            ++f.skipped;
+            continue;
+        }
+        split = split_of(line);
+        f.give_back();
+        break;
+    }
+
+    if (st.tabsep[s] || split == Split::semicolons) {
         // A line without numbers is no record: it is passed over and counts for no Nth point.
         // An empty line is no point either, but counts as a line for the Nth point, as always.
         auto record_line = [&](Record rec) {
@@ -410,7 +474,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         };
         while (!f.eof()) {
             std::string_view line = f.next();
-            Record rec = tab_record(st, line, ncol, k < maxpoints);
+            Record rec = tab_record(st, line, ncol, k < maxpoints, split);
             if (!record_line(rec)) continue;
             if (rec == Record::too_large) {
                 r.too_large_line = f.line();
@@ -424,7 +488,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 if (!add_point()) break;
             }
             for (long long i = 0; i < skip && !f.eof();)
-                if (record_line(tab_record(st, f.next(), ncol, false))) ++i;
+                if (record_line(tab_record(st, f.next(), ncol, false, split))) ++i;
         }
     } else {
         // List mode: the numbers of the lines that hold numbers are one stream, each group of

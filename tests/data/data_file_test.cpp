@@ -372,6 +372,14 @@ TEST(TakePoints, FieldsOfALine) {
         {"   1\t2", {1, 2}},                      // leading blanks
         {"\t1\t2", {0, 1, 2}},                    // a leading TAB: an empty field before it
         {" \t1\t2", {0, 1, 2}},
+        // Semicolons separate where they are the only separators, and a comma is then a decimal
+        // mark; a TAB line, or one with blanks between numbers, is split as always.
+        {"0;1,25", {0, 1.25f}},
+        {" 1,5 ; -2,5E-1 ;7", {1.5f, -0.25f, 7}},
+        {"1.5;2.5;", {1.5f, 2.5f}},
+        {"1;;2", {1, 0, 2}},
+        {"1 2 ; run 7", {1, 2, 0, 0, 7}},
+        {"1\t2;3", {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.line + "]");
@@ -422,6 +430,11 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
          "@type xy\n1 2\n3 4\n&\n@target G0.S1\n5 6\n&\n",
          2, {{1, 2}, {3, 4}, {5, 6}}, 8},
         {"a Grace TAB file", "@type xy\n1\t2\n  @ s0 on\n3\t4\n", 2, {{1, 2}, {3, 4}}, 2},
+        // A spreadsheet's semicolons: the separators, with a decimal comma in the fields.
+        {"semicolons and decimal commas", "Zeit;Spannung\r\n0;1,25\r\n0,5 ; -2,5E-1;x\r\n", 2,
+         {{0, 1.25f}, {0.5f, -0.25f}}, 1},
+        {"a semicolon header before blank-separated data", "t;U\r\n1 2\r\n3 4\r\n", 2,
+         {{1, 2}, {3, 4}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,6 +446,12 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         kv::PointsRead r = kv::take_points(*fx.st, 1, f);
         EXPECT_EQ(fx.points(), c.points);
         EXPECT_EQ(r.skipped, c.skipped);
+        // Read again as a pass over all sets reads it, with the layout found the first time.
+        DataText again{c.text};
+        kv::take_comments(*fx.st, again);
+        r = kv::take_points(*fx.st, 1, again);
+        EXPECT_EQ(fx.points(), c.points) << "read again";
+        EXPECT_EQ(r.skipped, c.skipped) << "read again";
     }
     // Nothing but headers: no layout.
     Fixture none;
