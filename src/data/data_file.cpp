@@ -24,14 +24,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Where the field that starts at `from` ends, and where the next one starts (none: no field
-// follows). A separator is one TAB or one comma with any blanks around it, or a run of blanks
-// alone: a value padded with a blank before its TAB stays one field, two TABs (or two commas)
-// enclose an empty field, and a separator at the end of the line starts no field.
-struct FieldEnd {
-    std::size_t end, next;
-};
-
 // How a line is split into fields: at TABs, commas and blanks, or, in the files of spreadsheets
 // that write a decimal comma, at semicolons alone (with blanks around them), where a comma inside
 // a field is the decimal mark.
@@ -51,6 +43,15 @@ Split split_of(std::string_view line) {
         from = stop + 1;
     }
 }
+
+// Where the field that starts at `from` ends, and where the next one starts (none: no field
+// follows). A separator is one TAB or one comma with any blanks around it, or a run of blanks
+// alone: a value padded with a blank before its TAB stays one field, two TABs (or two commas)
+// enclose an empty field, and a separator at the end of the line starts no field. Split at
+// semicolons, the separator is one semicolon with any blanks or TABs around it.
+struct FieldEnd {
+    std::size_t end, next;
+};
 
 FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split::usual) {
     const std::size_t n = line.size();
