@@ -170,10 +170,16 @@ bool remark_line(char first) {
     return first == '#' || first == '@';
 }
 
+// A field in double quotes, as some programs write every field of a CSV file, is read from
+// inside them (the closing quote ends the number as any other character would).
+std::string_view unquoted(std::string_view field) {
+    return !field.empty() && field[0] == '"' ? field.substr(1) : field;
+}
+
 // Whether a field from `p` on begins a number (p: the start of a field, or none).
 bool any_number_from(std::string_view line, std::size_t p, Split split) {
     for (; p != none && !remark_at(line, p); p = field_end(line, p, split).next)
-        if (begins_number(line.substr(p))) return true;
+        if (begins_number(unquoted(line.substr(p)))) return true;
     return false;
 }
 
@@ -221,7 +227,7 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
         if (remark_at(line, p)) p = none;
         if (p == none) return number ? Record::incomplete : Record::no_number;
         FieldEnd f = field_end(line, p, split);
-        std::string_view text = line.substr(p, f.end - p);
+        std::string_view text = unquoted(line.substr(p, f.end - p));
         float value = 0;
         if (begins_number(text)) {
             number = true;
@@ -528,7 +534,8 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 while (i < n && is_separator(t[i])) ++i;
                 if (i == n || t[i] == '#') break;
                 // The number is read from the rest of the line: it ends before any separator.
-                const std::string_view rest(t + i, n - i);
+                const std::size_t quote = t[i] == '"' ? 1 : 0;
+                const std::string_view rest(t + i + quote, n - i - quote);
                 const bool begins = begins_number(rest);
                 if (!number) {
                     if (!begins) {
@@ -554,7 +561,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                                 more = false;
                                 break;
                             }
-                            i += used;
+                            i += quote + used;
                         }
                         more = take(value);
                     }

@@ -380,6 +380,10 @@ TEST(TakePoints, FieldsOfALine) {
         {"1;;2", {1, 0, 2}},
         {"1 2 ; run 7", {1, 2, 0, 0, 7}},
         {"1\t2;3", {1, 2}},
+        // Fields in double quotes are read from inside them.
+        {"\"1\",\"2.5\"", {1, 2.5f}},
+        {"\"1\"\t\"2\"\t\"x\"", {1, 2, 0}},
+        {"\"0,5\";\"-1,5\"", {0.5f, -1.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.line + "]");
@@ -418,23 +422,48 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
         // A field that begins with '#' starts a remark to the end of its line: its words are no
         // fields, so a list-mode stream keeps its pairs and the columns are the numbers before it.
-        {"remarks after list-mode records", "1 2 # first\r\n3 4 #5 6 7\r\n5,6,# x\r\n", 2,
-         {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"remarks after list-mode records",
+         "1 2 # first\r\n3 4 #5 6 7\r\n5,6,# x\r\n",
+         2,
+         {{1, 2}, {3, 4}, {5, 6}},
+         0},
         {"a remark after a TAB record", "1\t2\t# ok\r\n3\t4\t#\r\n", 2, {{1, 2}, {3, 4}}, 0},
-        {"a remark of a TAB line, then no number", "1\t2\r\nx\t# 5\r\n3\t4\r\n", 2,
-         {{1, 2}, {3, 4}}, 1},
+        {"a remark of a TAB line, then no number",
+         "1\t2\r\nx\t# 5\r\n3\t4\r\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
         {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{1, 2}, {4, 5}}, 0},
         // Grace's directives and set ends: numbers after an '@' are no points.
         {"a Grace project",
          "# Grace project file\n@version 50125\n@    world 0, 0, 10, 10\n@target G0.S0\n"
          "@type xy\n1 2\n3 4\n&\n@target G0.S1\n5 6\n&\n",
-         2, {{1, 2}, {3, 4}, {5, 6}}, 8},
+         2,
+         {{1, 2}, {3, 4}, {5, 6}},
+         8},
         {"a Grace TAB file", "@type xy\n1\t2\n  @ s0 on\n3\t4\n", 2, {{1, 2}, {3, 4}}, 2},
+        // R's write.csv: a quoted header and quoted row names before the numbers.
+        {"quoted fields",
+         "\"\",\"t\",\"U\"\n\"1\",0.5,1.25\n\"2\",1,1.5\n",
+         3,
+         {{1, 0.5f}, {2, 1}},
+         1},
+        {"quoted fields in list mode",
+         "\"t\" \"U\"\n\"1\" \"2\"\n\"3\" 4\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
         // A spreadsheet's semicolons: the separators, with a decimal comma in the fields.
-        {"semicolons and decimal commas", "Zeit;Spannung\r\n0;1,25\r\n0,5 ; -2,5E-1;x\r\n", 2,
-         {{0, 1.25f}, {0.5f, -0.25f}}, 1},
-        {"a semicolon header before blank-separated data", "t;U\r\n1 2\r\n3 4\r\n", 2,
-         {{1, 2}, {3, 4}}, 1},
+        {"semicolons and decimal commas",
+         "Zeit;Spannung\r\n0;1,25\r\n0,5 ; -2,5E-1;x\r\n",
+         2,
+         {{0, 1.25f}, {0.5f, -0.25f}},
+         1},
+        {"a semicolon header before blank-separated data",
+         "t;U\r\n1 2\r\n3 4\r\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
