@@ -24,12 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file, written once into a folder of its own.
-const std::string& sweep_file() {
-    static const std::string path = [] {
-        std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+// The file, written once into a folder of its own, which goes at the end of the run.
+struct SweepFolder {
+    std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+    SweepFolder() {
         if (!mkdtemp(dir.data())) std::abort();
-        std::string p = dir + "/SWEEP.DAT";
+    }
+    ~SweepFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const std::string& sweep_file() {
+    static const SweepFolder folder;
+    static const std::string path = [] {
+        std::string p = folder.dir + "/SWEEP.DAT";
         std::ofstream out(p, std::ios::binary);
         out << "Magnetoresistance, sample 12b\r\nT = 4.2 K\r\nsweep -5 ... 5 T\r\n START\r\n";
         std::mt19937 rng(1);
