@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "hardcopy/hpgl_render.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
 #include "platform/transcript.h"
@@ -32,6 +33,7 @@ constexpr const char* usage =
     "  --screen-text FILE    at the end, the text rows of the screen\n"
     "  --card N              the graphics-card code the adapter reports (default 8)\n"
     "  --com N=PATH          the device that COM N opens (default /dev/ttyS<N-1>)\n"
+    "  --convert IN OUT      draw the HPGL file IN as OUT.pdf, .svg or .png, and end\n"
     "  --help, --version\n";
 
 struct Options {
@@ -132,6 +134,10 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--convert") {
+        if (argc != 4) bad("--convert needs an HPGL file and a .pdf, .svg or .png file to write");
+        return kv::convert_hpgl(argv[2], argv[3], std::cerr);
+    }
     Options o = parse(argc, argv);
 #ifndef KV_WINDOW
     if (!o.headless) hand_over_to_window(argv);

@@ -24,7 +24,8 @@ constexpr std::size_t flush_at = 1 << 16;
 
 }  // namespace
 
-HpglFileChannel::HpglFileChannel(std::string_view name) : path_(resolve_name(name)) {
+HpglFileChannel::HpglFileChannel(std::string_view name, Render render)
+    : path_(resolve_name(name)), render_(std::move(render)) {
     if (path_.empty()) cannot_create(path_, "no name");
     std::size_t slash = path_.rfind('/');
     std::string last = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -49,7 +50,7 @@ HpglFileChannel::~HpglFileChannel() {
 void HpglFileChannel::line(std::string_view command) {
     buf_ += command;
     buf_ += "\r\n";
-    if (buf_.size() >= flush_at) flush();
+    if (buf_.size() >= flush_at && !render_) flush();
 }
 
 void HpglFileChannel::flush() {
@@ -67,6 +68,7 @@ void HpglFileChannel::flush() {
 }
 
 void HpglFileChannel::finish() {
+    if (render_) buf_ = render_(buf_);
     flush();
     int fd = fd_;
     fd_ = -1;

@@ -1,6 +1,7 @@
 // The two HPGL channels of a hard copy: the HPGL file and the serial plotter.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,12 +22,14 @@ class OutputChannel : public HpglChannel {
 };
 
 // The HPGL file. The lines go to a temporary file beside the target, which finish() renames
-// over it: an abandoned hard copy leaves an older file of that name as it was.
+// over it: an abandoned hard copy leaves an older file of that name as it was. With a render
+// function the lines are kept whole and the file gets what it makes of them (a picture).
 class HpglFileChannel : public OutputChannel {
   public:
+    using Render = std::function<std::string(const std::string& hpgl)>;
     // Throws Error 52 when the file cannot be created (no such folder, no permission, a folder
     // of that name, wildcards in the name).
-    explicit HpglFileChannel(std::string_view name);
+    explicit HpglFileChannel(std::string_view name, Render render = {});
     ~HpglFileChannel() override;
 
     void line(std::string_view command) override;  // Error 57 when the disk refuses the text
@@ -38,6 +41,7 @@ class HpglFileChannel : public OutputChannel {
     std::string path_, tmpname_;
     int fd_ = -1;
     std::string buf_;
+    Render render_;
 };
 
 // The plotter on a serial port: each line is sent as it comes.
