@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace kv {
 
@@ -295,11 +295,15 @@ class Interpreter {
                 while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
             }
         }
-        std::string text(s_.substr(i_, j - i_));
+        const char* first = s_.data() + i_;
+        if (*first == '+') ++first;
         i_ = j;
-        v = std::strtod(text.c_str(), nullptr);
-        if (!(v <= largest_number)) v = v < 0 ? -largest_number : largest_number;
-        if (v < -largest_number) v = -largest_number;
+        auto [end, ec] = std::from_chars(first, s_.data() + j, v);
+        if (ec == std::errc::result_out_of_range)
+            v = *first == '-' ? -largest_number : largest_number;
+        else if (ec != std::errc() || end != s_.data() + j)
+            return false;
+        v = std::clamp(v, -largest_number, largest_number);
         return true;
     }
 

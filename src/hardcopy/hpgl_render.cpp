@@ -61,9 +61,17 @@ class CairoSink : public PenSink {
             c_.set_dash(cr_, nullptr, 0, 0);
     }
 
+    // The pen moves in the plotter's steps: points on the step it stands on add nothing (a
+    // sweep of 16300 points across the sheet has many), and a picture of them is smaller.
     void segment(PlotterPoint from, PlotterPoint to) override {
         if (pen_ <= 0) return;
-        if (!open_ || !(from == last_)) c_.move_to(cr_, from.x, from.y);
+        from = {std::round(from.x), std::round(from.y)};
+        to = {std::round(to.x), std::round(to.y)};
+        if (open_ && from == last_) {
+            if (to == last_) return;
+        } else {
+            c_.move_to(cr_, from.x, from.y);
+        }
         c_.line_to(cr_, to.x, to.y);
         last_ = to;
         open_ = true;
