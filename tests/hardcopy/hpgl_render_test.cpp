@@ -131,6 +131,25 @@ TEST(RenderHpgl, PensOnThePngSheet) {
     EXPECT_EQ(pen_colour(9), pen_colour(1));
 }
 
+// A file gnuplot's hpgl terminal wrote: device-control escapes first, then SC with the plotter's
+// own P1 and P2 (no IP); every instruction known, the frame where the default points put it.
+TEST(RenderHpgl, AFileGnuplotWrote) {
+    const std::string hpgl =
+        read_file(kvtest::source_dir() + "/tests/hardcopy/fixtures/gnuplot-sin-cos.hpgl");
+    ASSERT_NE(hpgl.find("SC0,10000,0,7500;"), std::string::npos);
+    std::vector<SkippedInstruction> skipped;
+    const std::string dir = folder("gnuplot");
+    write(dir + "/g.png", render_hpgl(hpgl, PictureFormat::png, &skipped));
+    EXPECT_TRUE(skipped.empty()) << skipped.front().mnemonic;
+    RgbImage img = read_png_rgb(dir + "/g.png");
+    // The frame's foot, user y 192 from x 255 to 9909: P1 (603, 521), 10000 by 7200 units.
+    const int y = row(521 + 192 * 7200.0 / 7500, img.height);
+    for (double x : {1000.0, 5000.0, 9500.0})
+        EXPECT_LT(img.at(column(603 + x), y) & 0xff, 100u) << x;
+    EXPECT_EQ(img.at(column(603 + 5000), y + 6), 0xffffffu);
+    EXPECT_EQ(img.at(column(603 + 100), y), 0xffffffu) << "left of the frame";
+}
+
 struct Exit {
     int status;
     std::string err;
