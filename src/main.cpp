@@ -1,4 +1,5 @@
 // Kurvanta: options, the choice of backend, and the run.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -134,6 +135,10 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit, or into a pipe whose reader has gone, fails with an error
+    // the program reports ("Disk full", "Cannot write ...") instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc >= 2 && std::string(argv[1]) == "--convert") {
         if (argc != 4) bad("--convert needs an HPGL file and a .pdf, .svg or .png file to write");
         return kv::convert_hpgl(argv[2], argv[3], std::cerr);
