@@ -240,9 +240,23 @@ class Interpreter {
     }
 
     // Device control: ESC "." and a letter, with parameters up to a ":" for the kinds that
-    // have them.
+    // have them; or a printer's PCL escape around HPGL (ESC E, ESC %0B, ESC &l1O): a mark from
+    // "!" to "/", a group letter, and values that each end in a letter, the last in a capital.
     void skip_escape() {
         i_ += 1;
+        if (i_ < s_.size() && s_[i_] != '.' && s_[i_] >= '!' && s_[i_] <= '/') {
+            ++i_;
+            if (i_ < s_.size() && s_[i_] >= '`' && s_[i_] <= '~') ++i_;
+            for (std::size_t n = 0; i_ < s_.size() && n < 64; ++n) {
+                char c = s_[i_];
+                if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' ||
+                      c == '-' || (c >= '`' && c <= '~') || (c >= '@' && c <= '^')))
+                    break;  // not an escape after all: the rest is read as HPGL
+                ++i_;
+                if (c >= '@' && c <= '^') break;
+            }
+            return;
+        }
         if (i_ < s_.size() && s_[i_] == '.') ++i_;
         if (i_ < s_.size()) ++i_;
         std::size_t j = i_;

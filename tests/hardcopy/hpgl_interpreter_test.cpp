@@ -275,6 +275,21 @@ TEST(HpglInterpreter, SkipsWhatItDoesNotKnowAndDrawsTheRest) {
 
 // Numbers no plotter could reach, scalings that blow them up, a label never ended: every point
 // handed on is a number within reach, and nothing is lost after them.
+// HPGL inside a printer's PCL job, as gnuplot's pcl5 terminal writes it: the escapes that reset
+// the printer and enter HPGL carry no instruction, and the IN right after them is not lost.
+TEST(HpglInterpreter, HpglInsideAPrinterJob) {
+    std::vector<SkippedInstruction> skipped;
+    Recorder r = run(
+        "IN;IP0,0,1000,1000;SC0,10,0,10;\x1b" "E\x1b&l1X\x1b&l1O\r\n\x1b%0B\x1b%0BINSP2;"
+        "PA1,1;PD;PA2,2;PU;\x1b%0A\x1b" "E",
+        &skipped);
+    EXPECT_TRUE(skipped.empty()) << skipped.front().mnemonic;
+    ASSERT_EQ(r.segs.size(), 1u);
+    EXPECT_EQ(r.segs[0].pen, 2);
+    EXPECT_TRUE(near(r.segs[0].a, {1, 1})) << r.segs[0] << ": the IN after the escapes was lost";
+    EXPECT_TRUE(near(r.segs[0].b, {2, 2}));
+}
+
 TEST(HpglInterpreter, NumbersBeyondReach) {
     for (const char* hpgl :
          {"IN;PA1e300,1e300;PD;PA-1e300,5;PA0,0;", "IN;SC0,1e-300,0,1e-300;PD;PA1,1;PA-1,2;",

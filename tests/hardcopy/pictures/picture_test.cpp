@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,6 +227,69 @@ TEST(HardcopyPictures, AgainstHp2xxAndEachOther) {
             EXPECT_EQ(o.dy, 0) << what;
         }
         std::printf("C%d: PDF on hp2xx %.4f, hp2xx on PDF %.4f (offset %d,%d)\n", n, h.a_on_b,
+                    h.b_on_a, h.dx, h.dy);
+    }
+}
+
+// hp2xx takes no P1 and P2 of its own for a stream without IP (a plotter starts from its
+// defaults, which gnuplot's SC relies on): told them after IN, it draws such a file right.
+std::string with_default_points(const std::string& hpgl) {
+    std::ostringstream ip;
+    ip << "IP" << kv::plotter::default_p1.x << "," << kv::plotter::default_p1.y << ","
+       << kv::plotter::default_p2.x << "," << kv::plotter::default_p2.y << ";";
+    std::string out = hpgl;
+    for (std::size_t at = out.find("IN;"); at != std::string::npos; at = out.find("IN;", at + 3))
+        out.insert(at + 3, ip.str());
+    return out;
+}
+
+// HPGL that other programs wrote (gnuplot's hpgl terminal, see the .gp beside the files),
+// converted: the PDF drawn as hp2xx draws the same file, either way.
+TEST(HardcopyPictures, FilesGnuplotWroteAgainstHp2xx) {
+    const std::string dir = kvtest::source_dir() + "/tests/hardcopy/fixtures";
+    const fs::path work = fs::path(KV_BINARY_DIR) / "picture-test-gnuplot";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string dpis = std::to_string(int(kv::sheet::png_dpi));
+    std::ostringstream range;
+    range << " -x " << -kv::sheet::origin.x << " -X "
+          << -kv::sheet::origin.x + kv::sheet::width_mm * kv::plotter::units_per_mm << " -y "
+          << -kv::sheet::origin.y << " -Y "
+          << -kv::sheet::origin.y + kv::sheet::height_mm * kv::plotter::units_per_mm;
+    for (const char* name : {"gnuplot-sin-cos", "gnuplot-points"}) {
+        SCOPED_TRACE(name);
+        const std::string in = dir + "/" + name + ".hpgl";
+        const std::string base = (work / name).string();
+        std::string hpgl;
+        {
+            std::ifstream f(in, std::ios::binary);
+            ASSERT_TRUE(f) << in;
+            hpgl.assign(std::istreambuf_iterator<char>(f), {});
+        }
+        ASSERT_NE(hpgl.find("SC"), std::string::npos);
+        ASSERT_EQ(hpgl.find("IP"), std::string::npos) << "a file of the kind meant here has no IP";
+        {
+            std::ofstream f(base + "-hp2xx.hpgl", std::ios::binary);
+            f << with_default_points(hpgl);
+        }
+        ASSERT_EQ(run(std::string(KV_BINARY) + " --convert " + q(in) + " " + q(base + ".pdf")), 0);
+        ASSERT_EQ(run("hp2xx -q -m png -t -d " + dpis + " -p 33333333" + range.str() + " -f " +
+                      q(base + "-hp2xx.png") + " " + q(base + "-hp2xx.hpgl")),
+                  0);
+        ASSERT_EQ(run("pdftoppm -r " + dpis + " -png -singlefile " + q(base + ".pdf") + " " +
+                      q(base + "-pdf")),
+                  0);
+        const kv::RgbImage pdf = kv::read_png_rgb(base + "-pdf.png");
+        const kv::RgbImage hp = kv::read_png_rgb(base + "-hp2xx.png");
+        EXPECT_NEAR(hp.width, pdf.width, 4);
+        EXPECT_NEAR(hp.height, pdf.height, 4);
+        const Mask mp = drawn(pdf), mh = drawn(hp);
+        ASSERT_GT(mp.count(), 10000) << "the PDF's page is nearly empty";
+        Overlap h = overlap(mp, mh, 2, 4);
+        EXPECT_GE(h.a_on_b, 0.90) << "of the PDF's pixels on hp2xx's (offset " << h.dx << ","
+                                  << h.dy << ")";
+        EXPECT_GE(h.b_on_a, 0.90) << "of hp2xx's pixels on the PDF's";
+        std::printf("%s: PDF on hp2xx %.4f, hp2xx on PDF %.4f (offset %d,%d)\n", name, h.a_on_b,
                     h.b_on_a, h.dx, h.dy);
     }
 }
