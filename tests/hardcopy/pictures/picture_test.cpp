@@ -272,7 +272,18 @@ TEST(HardcopyPictures, FilesGnuplotWroteAgainstHp2xx) {
             std::ofstream f(base + "-hp2xx.hpgl", std::ios::binary);
             f << with_default_points(hpgl);
         }
-        ASSERT_EQ(run(std::string(KV_BINARY) + " --convert " + q(in) + " " + q(base + ".pdf")), 0);
+        const int st = std::system((std::string(KV_BINARY) + " --convert " + q(in) + " " +
+                                    q(base + ".pdf") + " >/dev/null 2>" + q(base + ".err"))
+                                       .c_str());
+        ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        {
+            // The page eject at the end of the one file is the one instruction not drawn.
+            std::ifstream f(base + ".err");
+            const std::string err(std::istreambuf_iterator<char>(f), {});
+            EXPECT_EQ(err, hpgl.find("PG;") == std::string::npos
+                               ? ""
+                               : "kurvanta: skipped unsupported HPGL instruction PG (1 time)\n");
+        }
         ASSERT_EQ(run("hp2xx -q -m png -t -d " + dpis + " -p 33333333" + range.str() + " -f " +
                       q(base + "-hp2xx.png") + " " + q(base + "-hp2xx.hpgl")),
                   0);
