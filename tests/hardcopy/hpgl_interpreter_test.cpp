@@ -279,10 +279,12 @@ TEST(HpglInterpreter, SkipsWhatItDoesNotKnowAndDrawsTheRest) {
 // the printer and enter HPGL carry no instruction, and the IN right after them is not lost.
 TEST(HpglInterpreter, HpglInsideAPrinterJob) {
     std::vector<SkippedInstruction> skipped;
-    Recorder r = run(
-        "IN;IP0,0,1000,1000;SC0,10,0,10;\x1b" "E\x1b&l1X\x1b&l1O\r\n\x1b%0B\x1b%0BINSP2;"
-        "PA1,1;PD;PA2,2;PU;\x1b%0A\x1b" "E",
-        &skipped);
+    Recorder r =
+        run("IN;IP0,0,1000,1000;SC0,10,0,10;\x1b"
+            "E\x1b&l1X\x1b&l1O\r\n\x1b%0B\x1b%0BINSP2;"
+            "PA1,1;PD;PA2,2;PU;\x1b%0A\x1b"
+            "E",
+            &skipped);
     EXPECT_TRUE(skipped.empty()) << skipped.front().mnemonic;
     ASSERT_EQ(r.segs.size(), 1u);
     EXPECT_EQ(r.segs[0].pen, 2);
