@@ -50,6 +50,7 @@ CairoLib load() {
     bind(lib, c.move_to, "cairo_move_to");
     bind(lib, c.line_to, "cairo_line_to");
     bind(lib, c.stroke, "cairo_stroke");
+    bind(lib, c.show_page, "cairo_show_page");
     return c;
 }
 

@@ -34,6 +34,7 @@ struct CairoLib {
     decltype(&::cairo_move_to) move_to;
     decltype(&::cairo_line_to) line_to;
     decltype(&::cairo_stroke) stroke;
+    decltype(&::cairo_show_page) show_page;
 };
 
 // Throws std::runtime_error, naming the Debian package, when the library cannot be loaded.

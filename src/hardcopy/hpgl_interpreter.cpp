@@ -1,6 +1,7 @@
 // The instructions: scaling (IN, DF, IP, SC), pens and lines (SP, PU, PD, PA, PR, LT, CI, AA,
-// AR), and characters (LB, DT, SI, SR, DI, DR, SL, CP, SM, UC), drawn with a Hershey font. Device
-// control and output requests are read and have no effect on the sheet; anything else is skipped.
+// AR), characters (LB, DT, SI, SR, DI, DR, SL, CP, SM, UC), drawn with a Hershey font, and the
+// page eject (PG, AF, AH). Device control and output requests are read and have no effect on the
+// sheet; anything else is skipped.
 #include "hardcopy/hpgl_interpreter.h"
 
 #include <algorithm>
@@ -158,6 +159,15 @@ class Interpreter {
                 return true;
             case code("LB"):
                 label();
+                return true;
+            // A new sheet, taken only when something is drawn on it: a file that ends with
+            // its page eject has one page.
+            case code("PG"):
+            case code("AF"):
+            case code("AH"):
+                params();
+                lift();
+                if (drawn_) new_sheet_ = true;
                 return true;
             case code("DT"):
                 take_char(set_.terminator, etx);
@@ -385,18 +395,28 @@ class Interpreter {
     // The pen leaves the paper: where it was put down and never moved, it leaves a dot (the
     // program draws points without lines so, with "PD;PU;").
     void lift() {
-        if (touched_ && pos_ == touch_) sink_.segment(pos_, pos_);
+        if (touched_ && pos_ == touch_) segment(pos_, pos_);
         touched_ = false;
         down_ = false;
+    }
+
+    // Every stroke goes through here; one without a pen draws on no sheet.
+    void segment(PlotterPoint a, PlotterPoint b) {
+        if (pen_ > 0) {
+            if (new_sheet_) sink_.new_page();
+            new_sheet_ = false;
+            drawn_ = true;
+        }
+        sink_.segment(a, b);
     }
 
     void stroke(PlotterPoint a, PlotterPoint b) {
         touched_ = false;
         if (set_.ltype == 0) {
-            sink_.segment(a, a);
-            sink_.segment(b, b);
+            segment(a, a);
+            segment(b, b);
         } else {
-            sink_.segment(a, b);
+            segment(a, b);
         }
     }
 
@@ -456,7 +476,7 @@ class Interpreter {
             double a = 2 * pi * k / n;
             PlotterPoint q{pos_.x + r * std::cos(a), pos_.y + r * std::sin(a)};
             if (!reachable(q)) return;
-            sink_.segment(last, q);
+            segment(last, q);
             last = q;
         }
     }
@@ -529,8 +549,8 @@ class Interpreter {
                 PlotterPoint q =
                     in_cell(c, origin, lx0 + glyph_x(c, s[k].x), ly0 + glyph_y(c, s[k].y));
                 if (!reachable(q)) return;
-                if (k > 0) sink_.segment(last, q);
-                if (s.size() == 1) sink_.segment(q, q);
+                if (k > 0) segment(last, q);
+                if (s.size() == 1) segment(q, q);
                 last = q;
             }
         }
@@ -616,7 +636,7 @@ class Interpreter {
             ly += p_[++k] * c.h / 8;
             PlotterPoint q = in_cell(c, start, lx, ly);
             if (!reachable(q)) break;
-            if (down) sink_.segment(last, q);
+            if (down) segment(last, q);
             last = q;
         }
         PlotterPoint next = start + (c.w * char_pitch) * c.along;
@@ -635,6 +655,8 @@ class Interpreter {
     PlotterPoint touch_;
     // A plotter that was never told a pen draws with the first.
     int pen_ = 1;
+    bool drawn_ = false;      // on this sheet
+    bool new_sheet_ = false;  // a page eject since
     std::vector<SkippedInstruction> skipped_;
 };
 

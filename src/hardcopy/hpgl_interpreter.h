@@ -26,6 +26,8 @@ class PenSink {
     virtual void line_type(const std::vector<double>& dashes) = 0;
     // A stroke of the pen; from == to is a dot.
     virtual void segment(PlotterPoint from, PlotterPoint to) = 0;
+    // The page eject: what follows goes on a new sheet (called only when something follows).
+    virtual void new_page() {}
 };
 
 // The plotter's limits: its sheet and the default scaling points P1 and P2 after IN.

@@ -37,18 +37,27 @@ bool ends_with_nocase(std::string_view name, std::string_view end) {
 // a plot of thousands of points is a handful of strokes.
 class CairoSink : public PenSink {
   public:
-    CairoSink(const CairoLib& c, cairo_t* cr) : c_(c), cr_(cr) {}
+    // A PDF takes every page of the stream; a picture of one sheet only the first.
+    CairoSink(const CairoLib& c, cairo_t* cr, bool pages) : c_(c), cr_(cr), pages_(pages) {}
 
     void select_pen(int pen) override {
         if (pen == pen_) return;
         flush();
         pen_ = pen;
-        if (pen_ > 0) {
-            unsigned rgb = pen_colour(pen_);
-            c_.set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0,
-                              (rgb & 255) / 255.0);
-        }
+        colour();
     }
+
+    void new_page() override {
+        flush();
+        ++sheets_;
+        if (!pages_) return;
+        c_.show_page(cr_);
+        c_.set_source_rgb(cr_, 1, 1, 1);
+        c_.paint(cr_);
+        colour();
+    }
+
+    int sheets() const { return sheets_; }
 
     void line_type(const std::vector<double>& dashes) override {
         flush();
@@ -64,7 +73,7 @@ class CairoSink : public PenSink {
     // The pen moves in the plotter's steps: points on the step it stands on add nothing (a
     // sweep of 16300 points across the sheet has many), and a picture of them is smaller.
     void segment(PlotterPoint from, PlotterPoint to) override {
-        if (pen_ <= 0) return;
+        if (pen_ <= 0 || (sheets_ > 1 && !pages_)) return;
         from = {std::round(from.x), std::round(from.y)};
         to = {std::round(to.x), std::round(to.y)};
         if (open_ && from == last_) {
@@ -83,8 +92,17 @@ class CairoSink : public PenSink {
     }
 
   private:
+    void colour() {
+        if (pen_ <= 0) return;
+        unsigned rgb = pen_colour(pen_);
+        c_.set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                          (rgb & 255) / 255.0);
+    }
+
     const CairoLib& c_;
     cairo_t* cr_;
+    const bool pages_;
+    int sheets_ = 1;
     int pen_ = -1;
     bool open_ = false;
     PlotterPoint last_;
@@ -133,7 +151,7 @@ unsigned pen_colour(int pen) {
 }
 
 std::string render_hpgl(std::string_view hpgl, PictureFormat format,
-                        std::vector<SkippedInstruction>* skipped) {
+                        std::vector<SkippedInstruction>* skipped, int* sheets) {
     const HersheyFont& font = roman_simplex();
     const CairoLib& c = cairo_lib();
     std::string out;
@@ -167,9 +185,10 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
     c.set_line_width(cr, sheet::pen_mm * plotter::units_per_mm);
     c.set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     c.set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    CairoSink sink(c, cr);
+    CairoSink sink(c, cr, format == PictureFormat::pdf);
     std::vector<SkippedInstruction> left_out = run_hpgl(hpgl, font, sink);
     sink.flush();
+    if (sheets) *sheets = sink.sheets();
     canvas.check();
     if (format == PictureFormat::png) {
         c.surface_flush(surface);
@@ -243,8 +262,9 @@ int convert_hpgl(const std::string& in, const std::string& out, std::ostream& er
     }
     std::string picture;
     std::vector<SkippedInstruction> skipped;
+    int sheets = 1;
     try {
-        picture = render_hpgl(hpgl, *format, &skipped);
+        picture = render_hpgl(hpgl, *format, &skipped, &sheets);
     } catch (const std::runtime_error& e) {
         err << "kurvanta: " << e.what() << "\n";
         return 1;
@@ -252,6 +272,9 @@ int convert_hpgl(const std::string& in, const std::string& out, std::ostream& er
     for (const SkippedInstruction& s : skipped)
         err << "kurvanta: skipped unsupported HPGL instruction " << s.mnemonic << " (" << s.count
             << (s.count == 1 ? " time)\n" : " times)\n");
+    if (sheets > 1 && *format != PictureFormat::pdf)
+        err << "kurvanta: " << out << " holds the first of " << sheets
+            << " pages; a .pdf holds them all\n";
     try {
         TextWriter file(out);
         file.write(picture);

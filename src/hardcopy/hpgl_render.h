@@ -31,16 +31,18 @@ constexpr double pen_mm = 0.3;            // a fine fibre-tip pen
 unsigned pen_colour(int pen);
 
 // The picture's bytes. Throws std::runtime_error when the font or cairo cannot be had, or cairo
-// fails. The instructions skipped go to *skipped when it is given.
+// fails. The instructions skipped go to *skipped, and the number of sheets the stream draws on
+// to *sheets, when they are given; a PDF has a page for each, a PNG or SVG the first alone.
 std::string render_hpgl(std::string_view hpgl, PictureFormat format,
-                        std::vector<SkippedInstruction>* skipped = nullptr);
+                        std::vector<SkippedInstruction>* skipped = nullptr, int* sheets = nullptr);
 
 // For the HPGL file of a hard copy: what its collected lines become in the file when the name
 // asks for a picture (it throws Error 57 when the picture cannot be drawn, with the reason on
 // stderr); empty for every other name, which gets the HPGL itself.
 std::function<std::string(const std::string&)> picture_renderer(std::string_view name);
 
-// `--convert IN OUT`: IN drawn into OUT, one line on err for each kind of instruction skipped.
+// `--convert IN OUT`: IN drawn into OUT, one line on err for each kind of instruction skipped
+// (and one when OUT, not a PDF, holds only the first of several pages).
 // Returns the exit status: 0 written, 2 when IN cannot be read or OUT names no picture format,
 // 1 when the picture cannot be drawn or written.
 int convert_hpgl(const std::string& in, const std::string& out, std::ostream& err);

@@ -26,9 +26,11 @@ struct Recorder : PenSink {
     int pen = 0;
     std::vector<Seg> segs;
     std::vector<std::vector<double>> types;
+    std::vector<std::size_t> pages;  // the number of segments before each new sheet
     void select_pen(int p) override { pen = p; }
     void line_type(const std::vector<double>& d) override { types.push_back(d); }
     void segment(PlotterPoint a, PlotterPoint b) override { segs.push_back({pen, a, b}); }
+    void new_page() override { pages.push_back(segs.size()); }
 };
 
 // A font with three glyphs, every other character blank: "L" a stroke from the capital top down
@@ -290,6 +292,31 @@ TEST(HpglInterpreter, HpglInsideAPrinterJob) {
     EXPECT_EQ(r.segs[0].pen, 2);
     EXPECT_TRUE(near(r.segs[0].a, {1, 1})) << r.segs[0] << ": the IN after the escapes was lost";
     EXPECT_TRUE(near(r.segs[0].b, {2, 2}));
+}
+
+// A page eject starts a new sheet only when something is drawn after it: a file that ends with
+// one, or begins with one, or ejects twice, has no empty sheet.
+TEST(HpglInterpreter, PageEjects) {
+    struct Case {
+        const char* hpgl;
+        std::vector<std::size_t> pages;
+        std::size_t segments;
+    };
+    const Case cases[] = {
+        {"IN;PA0,0;PD;PA1,0;PU;PG;", {}, 1},
+        {"PG;IN;PA0,0;PD;PA1,0;PU;", {}, 1},
+        {"IN;PA0,0;PD;PA1,0;PU;PG;PG1;PA0,0;PD;PA0,1;PU;AF;", {1}, 2},
+        {"IN;PA0,0;PD;PA1,0;PU;AH;SP2;PA5,5;LBI\x03PG;PD;PA0,0;", {1, 2}, 3},
+        {"IN;PA0,0;PD;PA1,0;PG;PA2,0;PU;", {}, 1},  // the eject lifts the pen
+        {"IN;SP0;PA0,0;PD;PA1,0;PU;PG;SP1;PD;PA0,1;PG;SP0;PD;PA2,2;", {}, 3},  // no pen, no sheet
+    };
+    for (const Case& c : cases) {
+        std::vector<SkippedInstruction> skipped;
+        Recorder r = run(c.hpgl, &skipped);
+        EXPECT_EQ(r.pages, c.pages) << c.hpgl;
+        EXPECT_EQ(r.segs.size(), c.segments) << c.hpgl;
+        EXPECT_TRUE(skipped.empty()) << c.hpgl;
+    }
 }
 
 TEST(HpglInterpreter, NumbersBeyondReach) {

@@ -219,6 +219,37 @@ TEST(Convert, UnknownInstructionsSkippedAndTheRestDrawn) {
     EXPECT_TRUE(read_file(dir + "/A.PNG") == read_file(dir + "/B.PNG"));
 }
 
+// A stream of two sheets: a page of the PDF for each; a PNG or SVG holds the first, as if the
+// second were not there, and says so.
+TEST(Convert, PagesOfAStream) {
+    const std::string dir = folder("pages");
+    const std::string first = "IN;SP1;PA1000,1000;PD;PA5000,5000;PU;";
+    write(dir + "/ONE.HPGL", first + "PG;");
+    write(dir + "/TWO.HPGL", first + "PG;SP2;PA1000,5000;PD;PA5000,1000;PU;PG;");
+    for (const char* out : {"ONE.PNG", "ONE.SVG", "ONE.PDF"}) {
+        Exit r = kurvanta(dir, std::string("--convert ONE.HPGL ") + out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "") << out;
+    }
+    for (const char* ext : {".PNG", ".SVG"}) {
+        const std::string out = std::string("TWO") + ext;
+        Exit r = kurvanta(dir, "--convert TWO.HPGL " + out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err,
+                  "kurvanta: " + out + " holds the first of 2 pages; a .pdf holds them all\n");
+    }
+    EXPECT_TRUE(read_file(dir + "/ONE.PNG") == read_file(dir + "/TWO.PNG"));
+    EXPECT_EQ(kurvanta(dir, "--convert TWO.HPGL TWO.PDF").status, 0);
+    auto pages = [](const std::string& pdf) {
+        std::smatch m;
+        return std::regex_search(pdf, m, std::regex("/Type /Pages[^>]*/Count ([0-9]+)"))
+                   ? std::stoi(m[1])
+                   : -1;
+    };
+    EXPECT_EQ(pages(read_file(dir + "/ONE.PDF")), 1);
+    EXPECT_EQ(pages(read_file(dir + "/TWO.PDF")), 2);
+}
+
 // The PDF's creation time is its own, and so is the number cairo gives the SVG's one group (it
 // counts the pictures a program draws); everything else is the picture.
 std::string without_date(const std::string& pdf) {

@@ -277,12 +277,9 @@ TEST(HardcopyPictures, FilesGnuplotWroteAgainstHp2xx) {
                                        .c_str());
         ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
         {
-            // The page eject at the end of the one file is the one instruction not drawn.
+            // Every instruction known (the page eject at the end of one file included).
             std::ifstream f(base + ".err");
-            const std::string err(std::istreambuf_iterator<char>(f), {});
-            EXPECT_EQ(err, hpgl.find("PG;") == std::string::npos
-                               ? ""
-                               : "kurvanta: skipped unsupported HPGL instruction PG (1 time)\n");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "");
         }
         ASSERT_EQ(run("hp2xx -q -m png -t -d " + dpis + " -p 33333333" + range.str() + " -f " +
                       q(base + "-hp2xx.png") + " " + q(base + "-hp2xx.hpgl")),
