@@ -487,8 +487,10 @@ class Interpreter {
         PlotterPoint c = absolute ? plotter_point(p_[0], p_[1])
                                   : PlotterPoint{pos_.x + p_[0] * kx(), pos_.y + p_[1] * ky()};
         if (!reachable(c)) return;
-        const double sweep = std::clamp(p_[2], -360.0, 360.0) * pi / 180;
-        const int n = chords(p_[2], p_.size() >= 4 ? p_[3] : set_.chord);
+        // More than a full turn draws the full turn, in as many chords.
+        const double degrees = std::clamp(p_[2], -360.0, 360.0);
+        const double sweep = degrees * pi / 180;
+        const int n = chords(degrees, p_.size() >= 4 ? p_[3] : set_.chord);
         const double r = std::hypot(pos_.x - c.x, pos_.y - c.y);
         const double a0 = std::atan2(pos_.y - c.y, pos_.x - c.x);
         for (int k = 1; k <= n; ++k) {

@@ -238,6 +238,14 @@ TEST(HpglInterpreter, CirclesArcsAndLineTypes) {
         EXPECT_TRUE(near(a.segs[9].a, {0, 100})) << hpgl;
     }
     EXPECT_TRUE(run("IN;PA100,0;AA0,0,90;").segs.empty());
+    // A sweep of more than a turn is one full turn, in the chords of one turn (not in as many
+    // as the whole sweep would take).
+    for (const char* sweep : {"360", "720", "-1E15"}) {
+        Recorder full = run(std::string("IN;PA100,0;PD;AA0,0,") + sweep + ",0.5;");
+        EXPECT_EQ(full.segs.size(), 720u) << sweep;
+        ASSERT_FALSE(full.segs.empty());
+        EXPECT_TRUE(near(full.segs.back().b, {100, 0})) << sweep << ": " << full.segs.back();
+    }
 
     // LT: dash patterns in percent of 4 % of the P1-P2 diagonal; LT alone is solid again.
     Recorder t = run("IN;IP0,0,3000,4000;LT2;LT3,10;LT;LT9;");
