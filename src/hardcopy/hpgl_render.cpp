@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,7 @@ class CairoSink : public PenSink {
     // sweep of 16300 points across the sheet has many), and a picture of them is smaller.
     void segment(PlotterPoint from, PlotterPoint to) override {
         if (pen_ <= 0 || (sheets_ > 1 && !pages_)) return;
+        if (!on_sheet(from, to)) return;
         from = {std::round(from.x), std::round(from.y)};
         to = {std::round(to.x), std::round(to.y)};
         if (open_ && from == last_) {
@@ -92,6 +94,38 @@ class CairoSink : public PenSink {
     }
 
   private:
+    // The part of a stroke on the sheet (and a little beyond, for the pen's width): the rest
+    // cannot show, and a stroke far across it, dashed, would cost cairo a dash for every few
+    // millimetres of it. False when nothing of it is there.
+    static bool on_sheet(PlotterPoint& a, PlotterPoint& b) {
+        constexpr double margin = 1000;
+        const double x0 = -sheet::origin.x - margin, y0 = -sheet::origin.y - margin;
+        const double x1 = x0 + sheet::width_mm * plotter::units_per_mm + 2 * margin;
+        const double y1 = y0 + sheet::height_mm * plotter::units_per_mm + 2 * margin;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t0 = 0, t1 = 1;
+        // Liang and Barsky: the stroke's share inside each of the four edges.
+        auto inside = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            const double t = q / p;
+            if (p < 0) {
+                if (t > t1) return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0) return false;
+                t1 = std::min(t1, t);
+            }
+            return true;
+        };
+        if (!inside(-dx, a.x - x0) || !inside(dx, x1 - a.x) || !inside(-dy, a.y - y0) ||
+            !inside(dy, y1 - a.y))
+            return false;
+        const PlotterPoint from = a;
+        if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+        if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+        return true;
+    }
+
     void colour() {
         if (pen_ <= 0) return;
         unsigned rgb = pen_colour(pen_);

@@ -131,6 +131,27 @@ TEST(RenderHpgl, PensOnThePngSheet) {
     EXPECT_EQ(pen_colour(9), pen_colour(1));
 }
 
+// Strokes that run far off the sheet: their part on it is drawn as it would be, and a label of
+// absurd size in a dashed line type (strokes of hundreds of metres, dashes of millimetres) is
+// drawn rather than refused for want of memory.
+TEST(RenderHpgl, StrokesFarOffTheSheet) {
+    const std::string dir = folder("far");
+    write(dir + "/p.png", render_hpgl("IN;SP1;PA-9000000,1000;PD;PA9000000,1000;PU;"
+                                      "PA5000,-9000000;PD;PA5000,9000000;PU;PA9000000,9000000;PD;"
+                                      "PA9000001,9000001;",
+                                      PictureFormat::png));
+    RgbImage img = read_png_rgb(dir + "/p.png");
+    for (double x : {-300.0, 2000.0, 11000.0})
+        EXPECT_EQ(img.at(column(x), row(1000, img.height)), 0u) << x;
+    for (double y : {-200.0, 4000.0, 8000.0})
+        EXPECT_EQ(img.at(column(5000), row(y, img.height)), 0u) << y;
+    EXPECT_EQ(img.at(column(2000), row(3000, img.height)), 0xffffffu);
+
+    const std::string huge = "LT5;SR0,2000018;LB\n" + std::string(22, '0');
+    for (PictureFormat f : {PictureFormat::pdf, PictureFormat::svg, PictureFormat::png})
+        EXPECT_NO_THROW(render_hpgl(huge, f)) << int(f);
+}
+
 // A file gnuplot's hpgl terminal wrote: device-control escapes first, then SC with the plotter's
 // own P1 and P2 (no IP); every instruction known, the frame where the default points put it.
 TEST(RenderHpgl, AFileGnuplotWrote) {
