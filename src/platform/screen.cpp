@@ -24,6 +24,10 @@ int clamp_coord(double v) {
     return int(std::clamp(std::floor(v + 0.5), -1e6, 1e6));
 }
 
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // Liang-Barsky clip of a segment to [lo, hi] on both axes; false when nothing is left.
 bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo, double xhi,
           double yhi) {
@@ -94,6 +98,7 @@ void Screen::open(int width, int height, int text_cols, int colours) {
     wy1_ = height - 1;
     wx2_ = width - 1;
     wy2_ = 0;
+    last_end_.valid = false;
     row_ = col_ = 1;
     text_colour_ = foreground();
     ++generation_;
@@ -114,6 +119,7 @@ void Screen::set_window(double x1, double y1, double x2, double y2) {
     wy1_ = y1;
     wx2_ = x2;
     wy2_ = y2;
+    last_end_.valid = false;
 }
 
 int Screen::to_px(double x) const {
@@ -131,10 +137,19 @@ int Screen::fit_colour(int c) const {
 }
 
 void Screen::line(double x1, double y1, double x2, double y2, int colour) {
-    double px1 = (x1 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
-    double py1 = (wy2_ - y1) / (wy2_ - wy1_) * (height_ - 1);
+    // A polyline's segment starts where the one before ended: its end, already on the screen's
+    // scale, is taken again rather than divided out once more.
+    double px1, py1;
+    if (last_end_.valid && same_bits(x1, last_end_.x) && same_bits(y1, last_end_.y)) {
+        px1 = last_end_.px;
+        py1 = last_end_.py;
+    } else {
+        px1 = (x1 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
+        py1 = (wy2_ - y1) / (wy2_ - wy1_) * (height_ - 1);
+    }
     double px2 = (x2 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
     double py2 = (wy2_ - y2) / (wy2_ - wy1_) * (height_ - 1);
+    last_end_ = {true, x2, y2, px2, py2};
     if (!std::isfinite(px1 + py1 + px2 + py2)) return;
     auto inside = [&](double x, double y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
     // Clip a little outside the screen, so that the rounding of the end points stays exact.

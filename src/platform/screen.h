@@ -103,6 +103,11 @@ class Screen {
     std::vector<unsigned char> text_;  // rows_ * cols_
     std::array<std::uint32_t, 16> palette_{};
     double wx1_ = 0, wy1_ = 0, wx2_ = 1, wy2_ = 1;
+    // The end of the last line in world and unclipped screen coordinates (under this window).
+    struct LineEnd {
+        bool valid = false;
+        double x = 0, y = 0, px = 0, py = 0;
+    } last_end_;
     int row_ = 1, col_ = 1;
     int text_colour_ = 1;
     std::uint64_t generation_ = 0;

@@ -383,7 +383,7 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 // The numeric reading rule by strtod: the slow path of scan_number, for the numbers the short path
 // does not convert exactly.
-double read_by_strtod(std::string_view text, std::size_t& used) {
+[[gnu::noinline, gnu::cold]] double read_by_strtod(std::string_view text, std::size_t& used) {
     std::size_t i = 0, n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
     bool negative = false;
@@ -429,33 +429,36 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // The digits are added up as they come, leading zeros included: m is exact as long as there
+    // are at most 19 from the first non-zero one, and it is used only then.
     std::uint64_t m = 0;
-    int run = 0;    // digits from the first non-zero one
-    int zeros = 0;  // zeros at the end of the run
-    int frac = 0;   // digits after the point
-    auto take = [&](unsigned d) {
-        if (run < 19) m = m * 10 + d;
-        ++run;
-        zeros = d == 0 ? zeros + 1 : 0;
-    };
     const char* const int_begin = p;
-    while (p < end && *p == '0') ++p;
-    while (p < end && is_digit(*p)) take(unsigned(*p++ - '0'));
-    bool any = p != int_begin;
-    if (p < end && *p == '.') {
+    while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
+    const char* const int_end = p;
+    int frac = 0;  // digits after the point
+    const bool point = p < end && *p == '.';
+    if (point) {
         const char* const frac_begin = ++p;
-        if (run == 0)
-            while (p < end && *p == '0') ++p;
-        while (p < end && is_digit(*p)) take(unsigned(*p++ - '0'));
+        while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
         frac = int(p - frac_begin);
-        any = any || p != frac_begin;
     }
-    if (!any) {
+    if (int_end == int_begin && frac == 0) {
         used = 0;
         sig = 0;
         return 0;
     }
-    sig = run - zeros;
+    const char* const digits_end = p;
+    // run: the digits from the first non-zero one; sig: without the zeros at the end of them.
+    const char* first = int_begin;
+    while (first < digits_end && (*first == '0' || *first == '.')) ++first;
+    int run = 0;
+    sig = 0;
+    if (first < digits_end) {
+        run = int(digits_end - first) - (point && first < int_end);
+        int zeros = 0;
+        for (const char* q = digits_end - 1; *q == '0' || *q == '.'; --q) zeros += *q == '0';
+        sig = run - zeros;
+    }
     long expo = 0;
     if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
         const char* q = p + 1;
