@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -422,7 +423,7 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // the last). A number of up to 19 digits whose value m * 10^e10 takes one exact operation in
 // double is converted directly, which gives the correctly rounded double strtod gives; the others
 // go to strtod.
-double scan_number(std::string_view s, std::size_t& used, int& sig) {
+[[gnu::noinline]] double scan_any_number(std::string_view s, std::size_t& used, int& sig) {
     const char* const begin = s.data();
     const char* const end = begin + s.size();
     const char* p = begin;
@@ -494,6 +495,60 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
     }
     std::size_t ignored;
     return read_by_strtod(s, ignored);
+}
+
+// The decimal digits of m > 0, without the zeros at its end.
+int significant_digits(std::uint64_t m) {
+    int d = ((64 - std::countl_zero(m)) * 1233) >> 12;
+    d += m >= pow10_u64[std::size_t(d)];
+    while (m % 10 == 0) m /= 10, --d;
+    return d;
+}
+
+// The usual number, of at most 15 digits and a power of ten that one exact operation applies,
+// read here in one pass; any other text by scan_any_number.
+double scan_number(std::string_view s, std::size_t& used, int& sig) {
+    const char* const begin = s.data();
+    const char* const end = begin + s.size();
+    const char* p = begin;
+    while (p < end && *p == ' ') ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* const digits = p;
+    std::uint64_t m = 0;
+    while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
+    std::ptrdiff_t count = p - digits;
+    int frac = 0;
+    if (p < end && *p == '.') {
+        const char* const frac_begin = ++p;
+        while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
+        frac = int(p - frac_begin);
+        count += frac;
+    }
+    if (count == 0 || count > 15) return scan_any_number(s, used, sig);
+    int e10 = -frac;
+    if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+        const char* q = p + 1;
+        const bool eneg = q < end && *q == '-';
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        const char* const d0 = q;
+        int expo = 0;
+        while (q < end && is_digit(*q) && q - d0 < 4) expo = expo * 10 + (*q++ - '0');
+        if (q < end && is_digit(*q)) return scan_any_number(s, used, sig);
+        if (q > d0) {  // an exponent needs a digit; "5e" is the number 5
+            e10 += eneg ? -expo : expo;
+            p = q;
+        }
+    }
+    if (e10 < -22 || e10 > 22) return scan_any_number(s, used, sig);
+    used = std::size_t(p - begin);
+    if (m == 0) {
+        sig = 0;
+        return negative ? -0.0 : 0.0;
+    }
+    sig = significant_digits(m);
+    const double v = e10 < 0 ? double(m) / exact_pow10[-e10] : double(m) * exact_pow10[e10];
+    return negative ? -v : v;
 }
 
 }  // namespace
