@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "core/program.h"
+#include "core/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "platform/files.h"

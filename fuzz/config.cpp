@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "core/program.h"
+#include "core/shared.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "plot/pipeline.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "core/program.h"
+#include "core/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "data/store.h"

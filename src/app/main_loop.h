@@ -1,7 +1,7 @@
 // The main menu loop.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 
@@ -18,7 +18,7 @@ std::vector<std::string> main_menu_items(const Program& p);
 
 }  // namespace kv
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 namespace kv {
 

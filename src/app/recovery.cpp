@@ -1,5 +1,5 @@
 // The save check and the recovery from errors.
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data/data_menu.h"
 #include "data/writer.h"
 #include "ui/numtext.h"

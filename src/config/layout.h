@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv::config {
 

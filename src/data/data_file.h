@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/store_state.h"
+#include "core/store_state.h"
 
 namespace kv {
 

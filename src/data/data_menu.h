@@ -1,7 +1,7 @@
 // The Data menu and the entries of the reader.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

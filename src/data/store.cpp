@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data/writer.h"
 #include "ui/numtext.h"
 

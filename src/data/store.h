@@ -2,7 +2,7 @@
 // set, the capacity and residency rules, and the trace.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

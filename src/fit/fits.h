@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/symbols.h"
 #include "data/store.h"
 #include "plot/label_writer.h"
-#include "plot/symbols.h"
 #include "ui/numtext.h"
 
 namespace kv {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/shared.h"
 #include "config/config.h"
+#include "core/shared.h"
+#include "core/symbols.h"
 #include "plot/pipeline.h"
-#include "plot/symbols.h"
 
 namespace kv {
 

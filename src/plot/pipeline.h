@@ -1,7 +1,7 @@
 // The plot pipeline: one drawing path for the screen and, while toplotter is on, the plotter.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

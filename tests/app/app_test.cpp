@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
+#include "core/shared.h"
 #include "support/program_fixture.h"
 #include "support/session.h"
 

@@ -11,12 +11,12 @@
 #include <sstream>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
 #include "config/line_forms.h"
+#include "core/shared.h"
 #include "data/data_rig.h"
 #include "plot/pipeline.h"
-#include "support/small_disk.h"
 #include "support/session.h"
+#include "support/small_disk.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <random>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "data/store.h"

@@ -1,7 +1,7 @@
 // The in-process program.
 #include "support/program_fixture.h"
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "platform/key_script.h"
 
 namespace kvtest {

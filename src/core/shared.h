@@ -1,7 +1,7 @@
 // The few procedures every subsystem may fall back on, and how the program ends.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 #include "platform/error.h"
 
 namespace kv {
