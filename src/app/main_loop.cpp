@@ -3,6 +3,7 @@
 
 #include "cursor/cursor.h"
 #include "data/data_menu.h"
+#include "data/save_check.h"
 #include "fit/fits.h"
 #include "hardcopy/hardcopy_menu.h"
 #include "massage/massage_menu.h"

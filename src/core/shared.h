@@ -11,9 +11,6 @@ struct ProgramEnd {
     int status;
 };
 
-// Before data may be given up: offers to write a massaged current set (an empty answer saves).
-void save_check(Program& p);
-
 // Every program value to its start value (steps 8 to 17 of the start-up). With restore_mode it
 // stops before the command-line file, for a configuration about to be restored.
 void initialise_program(Program& p, bool restore_mode);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/shared.h"
+#include "data/save_check.h"
 #include "data/writer.h"
 #include "ui/numtext.h"
 

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "core/shared.h"
+#include "data/save_check.h"
 #include "core/symbols.h"
 #include "plot/pipeline.h"
 

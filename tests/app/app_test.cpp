@@ -3,6 +3,7 @@
 
 #include "app/main_loop.h"
 #include "core/shared.h"
+#include "data/save_check.h"
 #include "support/program_fixture.h"
 #include "support/session.h"
 

@@ -18,6 +18,7 @@
 #include "core/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
+#include "data/save_check.h"
 #include "data/store.h"
 #include "data_rig.h"
 #include "support/small_disk.h"
