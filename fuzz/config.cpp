@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/startup.h"
 #include "core/program.h"
 #include "core/shared.h"
 #include "platform/error.h"
@@ -35,6 +36,8 @@ struct World {
     kv::HeadlessSound sound{nullptr};
     kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
     std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
+
+    World() { kv::install_hooks(*p); }
 
     // As "Restore-plot/config" leaves it before reading the file.
     void reset() {

@@ -1,6 +1,7 @@
 // The main menu loop, the Quit menu and "Reset".
 #include "app/main_loop.h"
 
+#include "app/startup.h"
 #include "cursor/cursor.h"
 #include "data/data_menu.h"
 #include "data/save_check.h"

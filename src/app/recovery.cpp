@@ -1,5 +1,5 @@
 // The recovery from errors.
-#include "core/shared.h"
+#include "app/main_loop.h"
 #include "data/data_menu.h"
 #include "data/writer.h"
 #include "ui/numtext.h"

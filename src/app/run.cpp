@@ -33,6 +33,7 @@ void command_line_file(Program& p) {
 int run(Platform& platform, const std::string& cmdline) {
     auto p = std::make_unique<Program>(platform);
     try {
+        install_hooks(*p);
         start_up(*p, cmdline);
         command_line_file(*p);
         main_loop(*p);

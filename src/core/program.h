@@ -6,6 +6,7 @@
 #include "core/cursor_state.h"
 #include "core/fit_state.h"
 #include "core/hardcopy_state.h"
+#include "core/hooks.h"
 #include "core/massage_state.h"
 #include "core/plot_state.h"
 #include "core/store_state.h"
@@ -35,6 +36,8 @@ struct Program {
     TheoryState theory;
     MassageState massage;
     HardcopyState hardcopy;
+
+    Hooks hooks;  // set once at start-up; not program state, so clear_all leaves it
 
     // Every variable back to zero or empty, all tables included (the start of "Reset").
     void clear_all() {

@@ -7,7 +7,6 @@
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "data/writer.h"
-#include "fit/theory.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "ui/numtext.h"
@@ -122,7 +121,7 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
     const std::size_t c = std::size_t(st.curset);
 
     if (is_theory(st.curname)) {
-        if (!theory_curve(p)) {
+        if (!p.hooks.theory_curve(p)) {
             if (new_set)
                 undo_read(p);
             else

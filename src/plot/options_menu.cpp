@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/shared.h"
 #include "data/save_check.h"
 #include "core/symbols.h"
 #include "plot/pipeline.h"
@@ -61,7 +60,7 @@ void restore_plot_config(Program& p) {
     const bool armed = p.app.recovery_armed;
     p.clear_all();
     p.ui.screen().cls();
-    initialise_program(p, true);
+    p.hooks.initialise_program(p, true);
     restore_config(p);
     p.app.recovery_armed = armed || p.store.nsets > 0;
     // Nothing is drawn for a program left without sets, as after a reset.

@@ -75,7 +75,7 @@ void plot_next_set(Program& p) {
 void finish_pass(Program& p) {
     PlotState& pl = p.plot;
     while (pl.plotall) {
-        if (pl.toplotter && !p.hardcopy.labelloc.empty()) plot_data_label(p);
+        if (pl.toplotter && !p.hardcopy.labelloc.empty()) p.hooks.data_label(p);
         if (pl.plotfile >= p.store.nsets) {
             pl.plotall = false;
         } else {

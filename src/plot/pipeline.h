@@ -18,7 +18,4 @@ void plot_next_set(Program& p);
 // "Screen-Plot".
 void finish_pass(Program& p);
 
-// The data label of the set just drawn, during a hard copy with a label location chosen.
-void plot_data_label(Program& p);
-
 }  // namespace kv
