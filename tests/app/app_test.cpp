@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_loop.h"
+#include "app/startup.h"
 #include "core/shared.h"
 #include "data/save_check.h"
 #include "support/program_fixture.h"
@@ -112,6 +113,20 @@ TEST(Initialisation, SymbolImages) {
     EXPECT_EQ(im.for_symbol("T")->px[3 * 7 + 0], 15);  // the foreground colour
     // The corner the images were drawn in is restored.
     EXPECT_EQ(t.screen.point_px(0, 0), 0);
+}
+
+// A hook left empty would be a call through a null pointer; "Reset" must not empty them either.
+TEST(Hooks, StartUpSetsEveryHookAndResetKeepsThem) {
+    TestProgram t;
+    Program bare(t.platform);
+    auto every_hook_set = [](const Hooks& h) {
+        return h.theory_curve && h.data_label && h.run_cursor && h.initialise_program;
+    };
+    EXPECT_FALSE(every_hook_set(bare.hooks));
+    install_hooks(bare);
+    EXPECT_TRUE(every_hook_set(bare.hooks));
+    bare.clear_all();
+    EXPECT_TRUE(every_hook_set(bare.hooks));
 }
 
 TEST(MainMenu, HyphenRules) {
