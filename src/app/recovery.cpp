@@ -1,5 +1,6 @@
 // The recovery from errors.
 #include "app/main_loop.h"
+#include "core/shared.h"
 #include "data/data_menu.h"
 #include "data/writer.h"
 #include "ui/numtext.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/config.h"
-#include "data/save_check.h"
 #include "core/symbols.h"
+#include "data/save_check.h"
 #include "plot/pipeline.h"
 
 namespace kv {
