@@ -118,7 +118,8 @@ void draw_points(Program& p, int first, int last) {
     last = std::min(last, int(st.setcount[c]));
     const std::string& symbol = st.symbol[c];
     const std::string& fill = p.hardcopy.symfill[c];
-    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0, plotter = pl.toplotter;
+    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0,
+               plotter = pl.toplotter;
     const int start = st.setstart[c];
     // Without the plotter a symbol is only its screen image, looked up once for the set.
     const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
@@ -190,7 +191,7 @@ void draw_set(Program& p) {
     for (int k = 1; k <= nbreaks + 1; ++k) {
         if (pl.toplotter) {
             ui.clear_prompt_row();
-            std::string a = ui.input("Pen # for next dataset (<2>)");
+            std::string a = ui.input_count("Pen # for next dataset (<2>)");
             double pen = a.empty() ? 2 : round_half_even(read_number(a));
             pl.pen = std::int16_t(std::clamp(pen, -32768.0, 32767.0));
             plotter_line(p, "SP" + printed_number(pl.pen) + ";");

@@ -2,6 +2,7 @@
 // questions with defaults, messages, centred text, the one-line viewer and the menu bar.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ std::string first_item(std::string_view line);
 
 // The text itself, or "" when it holds a character with a code below 31.
 std::string printable(std::string_view text);
+
+class ScreenKeep;
 
 class Console {
   public:
@@ -56,14 +59,23 @@ class Console {
     std::string input(std::string_view prompt);
     std::string input_line(std::string_view prompt);
     double input_number(std::string_view prompt);  // the numeric value of the first item
+    // input() for a number or a word: "1,5" gets the hint "Use a point for decimals: 1.5" and
+    // the question again where it stood.
+    std::string input_count(std::string_view prompt);
+    // input() for a file name: Tab completes the name from the files of its folder.
+    std::string input_file_name(std::string_view prompt);
 
     // The questions; all but ask_at_cursor clear the prompt row first.
-    std::string ask_text(std::string_view prompt);    // upper-cased
-    std::string ask_yes_no(std::string_view prompt);  // first character, upper-cased, or ""
-    std::string ask_at_cursor();                      // asked again until something is typed
+    std::string ask_text(std::string_view prompt);       // upper-cased
+    std::string ask_file_name(std::string_view prompt);  // ask_text() with Tab completion
+    std::string ask_yes_no(std::string_view prompt);     // first character, upper-cased, or ""
+    std::string ask_at_cursor();                         // asked again until something is typed
     int ask_integer(std::string_view prompt, int def);
     float ask_number(std::string_view prompt, float def);
     std::string ask_string(std::string_view prompt, std::string_view def);  // case kept
+    // ask_string() for a number that may also be given as a word ("end", "L"): an answer of
+    // digits, a comma and digits is refused with the hint, as in ask_number().
+    std::string ask_count(std::string_view prompt, std::string_view def);
     void show_message(std::string_view message);  // appends " (<CR> to cont.)", waits for a key
 
     // Text placement. centre_text centres on 80 columns for the Hercules card (code 2), else 40.
@@ -79,7 +91,10 @@ class Console {
     std::string menu_bar(const std::vector<std::string>& items);
 
   private:
-    std::string edit_line();
+    std::string edit_line(bool file_names = false);
+    void complete(std::string& line, std::size_t& at, bool again,
+                  std::unique_ptr<ScreenKeep>& kept);
+    void paste(std::string& line, std::size_t& at);
     void clear_span(int row, int col, int count);
 
     Platform& platform_;
