@@ -3,6 +3,7 @@
 #include "plot/draw_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/symbols.h"
@@ -124,12 +125,17 @@ void draw_points(Program& p, int first, int last) {
     // Without the plotter a symbol is only its screen image, looked up once for the set.
     const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
     const float sym_dx = p.geo.sym_dx, sym_dy = p.geo.sym_dy;
+    // A point within the last unit of single precision of an axis end lies on it: a decimal
+    // limit and the same decimal read from a file may be held as the singles either side of it.
+    const float xlo = std::nextafter(ax.xaxis_lo, -HUGE_VALF),
+                xhi = std::nextafter(ax.xaxis_hi, HUGE_VALF);
+    const float ylo = std::nextafter(ax.yaxis_lo, -HUGE_VALF),
+                yhi = std::nextafter(ax.yaxis_hi, HUGE_VALF);
     for (int i = first; i <= last; ++i) {
-        if (ax.axes_set) {
+        if (ax.axes_set || ax.clipped) {
             const std::size_t at = std::size_t(start + i - 1);
             float sx = st.xstore[at], sy = st.ystore[at];
-            if (!(sx >= ax.xaxis_lo && sx <= ax.xaxis_hi && sy >= ax.yaxis_lo &&
-                  sy <= ax.yaxis_hi)) {
+            if (!(sx >= xlo && sx <= xhi && sy >= ylo && sy <= yhi)) {
                 pl.penlifted = true;
                 plotter_line(p, "PU;");
                 continue;

@@ -1,6 +1,7 @@
 // The dialogue toolkit: row clearing, the line editor, questions, messages and the viewer.
 #include "ui/console.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -45,6 +46,40 @@ std::string printable(std::string_view text) {
     return std::string(text);
 }
 
+std::string cut_middle(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width <= 3) return std::string(text.substr(0, width));
+    const std::size_t keep = width - 3, head = keep / 2;
+    return std::string(text.substr(0, head)) + "..." +
+           std::string(text.substr(text.size() - (keep - head)));
+}
+
+void Console::print(std::string_view text) {
+    // The screen would wrap what passes the last column onto the next row, over the plot.
+    Screen& s = screen();
+    const int start = s.cursor_col();
+    int col = start;
+    std::size_t n = 0;
+    while (n < text.size()) {
+        int next = text[n] == '\t' ? col + 8 - (col - 1) % 8 : col + 1;  // TABs at their stops
+        if (next - 1 > s.cols()) break;
+        col = next;
+        ++n;
+    }
+    if (n == text.size()) {
+        s.print(text);
+    } else if (s.cursor_row() == 1) {
+        // A question or message too long for the prompt row gives up its middle and ends by
+        // column 68, so that its end (the default, the continuation prompt) stays in view and
+        // an answer typed after it has room.
+        constexpr int answer_columns = 12;
+        const int room = s.cols() + 1 - start - answer_columns;
+        s.print(cut_middle(text, std::size_t(std::max(room, 0))));
+    } else {
+        s.print(text.substr(0, n));
+    }
+}
+
 // Clearing is drawing, not text: it is kept out of the transcript.
 void Console::clear_span(int row, int col, int count) {
     screen().locate(row, col);
@@ -53,19 +88,19 @@ void Console::clear_span(int row, int col, int count) {
 }
 
 void Console::clear_prompt_row() {
-    clear_span(1, 1, 79);
+    clear_span(1, 1, 80);
 }
 void Console::clear_prompt_right() {
-    clear_span(1, 34, 46);
+    clear_span(1, 34, 47);
 }
 void Console::clear_status_row() {
-    clear_span(25, 1, 78);
+    clear_span(status_row(), 1, 80);
 }
 void Console::clear_status_left() {
-    clear_span(25, 1, 43);
+    clear_span(status_row(), 1, 43);
 }
 void Console::clear_status_right() {
-    clear_span(25, 44, 36);
+    clear_span(status_row(), 44, 37);
 }
 
 std::string Console::edit_line(bool file_names) {
@@ -282,7 +317,7 @@ void Console::centre_text(double row, std::string_view text, int cardtype) {
 }
 
 void Console::centre_line(int row, std::string_view text) {
-    clear_span(row, 1, row >= 25 ? 79 : 80);
+    clear_span(row, 1, 80);
     locate(row, int(std::floor(1 + (80 - int(text.size())) / 2.0)));
     print(text);
 }

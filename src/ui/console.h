@@ -1,4 +1,4 @@
-// The dialogue toolkit: the prompt row (row 1) and the status row (row 25) over the graphics,
+// The dialogue toolkit: the prompt row (row 1) and the status row (the last row) over the graphics,
 // questions with defaults, messages, centred text, the one-line viewer and the menu bar.
 #pragma once
 
@@ -21,6 +21,10 @@ std::string first_item(std::string_view line);
 // The text itself, or "" when it holds a character with a code below 31.
 std::string printable(std::string_view text);
 
+// The text cut to width characters by putting "..." in place of its middle, so that its start
+// and its end (a file name's last part, a question's default) stay in view.
+std::string cut_middle(std::string_view text, std::size_t width);
+
 class ScreenKeep;
 
 class Console {
@@ -32,9 +36,9 @@ class Console {
     Platform& platform() { return platform_; }
     Screen& screen() { return platform_.screen; }
 
-    // Printing at the text cursor.
+    // Printing at the text cursor. Nothing wraps: what lies beyond the last column is cut.
     void locate(int row, int col) { screen().locate(row, col); }
-    void print(std::string_view text) { screen().print(text); }
+    void print(std::string_view text);
     void newline() { screen().newline(); }
     void print_line(std::string_view text) {
         print(text);
@@ -42,12 +46,16 @@ class Console {
     }
     void beep() { platform_.sound.beep(); }
 
-    // Row clearing; each leaves the cursor at the start of the cleared stretch.
-    void clear_prompt_row();    // row 1, columns 1-79
-    void clear_prompt_right();  // row 1, columns 34-79
-    void clear_status_row();    // row 25, columns 1-78
-    void clear_status_left();   // row 25, columns 1-43
-    void clear_status_right();  // row 25, columns 44-79
+    // The status row: row 25, or row 30 of the 640 x 480 screen, below its plot frame.
+    int status_row() { return screen().rows(); }
+
+    // Row clearing; each leaves the cursor at the start of the cleared stretch and clears to
+    // the last column that its row's writers may reach.
+    void clear_prompt_row();    // row 1, columns 1-80
+    void clear_prompt_right();  // row 1, columns 34-80
+    void clear_status_row();    // status row, columns 1-80
+    void clear_status_left();   // status row, columns 1-43
+    void clear_status_right();  // status row, columns 44-80
 
     // Keys.
     std::string wait_key() { return platform_.keyboard.wait_key(); }
