@@ -1,6 +1,7 @@
 // The dialogues of the saved configuration: the file name, the overwrite question, the refusals.
 #include "config/config.h"
 
+#include <new>
 #include <optional>
 
 #include "platform/error.h"
@@ -30,10 +31,14 @@ void save_config(Program& p) {
             std::string answer = ui.ask_string("Verify: overwrite " + name, "N");
             if (upper(answer).substr(0, 1) != "Y") continue;
         }
-        TextWriter out(name);
-        out.write(config_text(p));
         try {
+            TextWriter out(name);
+            out.write(config_text(p));
             out.commit();
+        } catch (const std::bad_alloc&) {
+            // Nothing was replaced; the session goes on as it was.
+            ui.show_message("Not enough memory to write " + name);
+            return;
         } catch (const Error& e) {
             // Nothing was replaced: an earlier file of that name is as it was. The recovery's
             // "Disk full" would go on at the data writer's prompt, so the name is asked here.
@@ -60,6 +65,9 @@ void restore_config(Program& p) {
         std::optional<TextReader> file;
         try {
             file.emplace(name);
+        } catch (const std::bad_alloc&) {
+            ui.show_message("Not enough memory to read " + name);
+            continue;
         } catch (const Error& e) {
             if (e.code() == errcode::not_found) {
                 ui.show_message("File not found");
@@ -70,7 +78,13 @@ void restore_config(Program& p) {
             continue;
         }
         // A refused file leaves the program reset and empty; another name may be given.
-        std::string refused = restore_config_text(p, file->text());
+        std::string refused;
+        try {
+            refused = restore_config_text(p, file->text());
+        } catch (const std::bad_alloc&) {
+            refused = "Not enough memory to read " + name;
+        }
+        file.reset();
         if (refused.empty()) break;
         ui.show_message(refused);
     }

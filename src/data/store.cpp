@@ -106,7 +106,7 @@ void undo_read(Program& p) {
     // The refused set's options would otherwise be applied, unasked, to the next file read.
     st.setname[r].clear();
     st.readcount[r] = st.setcount[r] = st.copypos[r] = st.ncolumns[r] = 0;
-    st.tabsep[r] = false;
+    st.tabsep[r] = st.truncation_told[r] = false;
     st.xcolumn[r] = 1;
     st.ycolumn[r] = 2;
     st.nthpoint[r] = 1;
@@ -203,6 +203,17 @@ void check_replot(Program& p) {
         save_check(p);
         throw ProgramEnd{0};
     }
+}
+
+void take_written_layout(Store& st, int set) {
+    const std::size_t c = std::size_t(set);
+    // The options of the file it was read from would pick other points out of this one.
+    st.nthpoint[c] = 1;
+    st.ncolumns[c] = 2;
+    st.tabsep[c] = false;
+    st.xcolumn[c] = 1;
+    st.ycolumn[c] = 2;
+    st.sortflag[c].clear();
 }
 
 void AppendTrace(Program& p) {

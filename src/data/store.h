@@ -29,6 +29,10 @@ void check_replot(Program& p);
 // come back, and the refused set's reading options return to their start values.
 void undo_read(Program& p);
 
+// The reading options and layout of a file the writer wrote whole (every point, two columns of
+// blank-separated numbers, X in the first, no sort), for the set that now reads from it.
+void take_written_layout(Store& st, int set);
+
 // Appends store.tracetext as the next comment line of the current set.
 void AppendTrace(Program& p);
 
