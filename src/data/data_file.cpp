@@ -75,74 +75,6 @@ FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split:
     return {end, i < n ? i : none};
 }
 
-// The numeric reading rule (as read_number), with the count of significant digits. Short
-// numbers are converted directly, which gives the correctly rounded double strtod gives; the
-// others go to read_number itself.
-double scan_number(std::string_view s, std::size_t& used, int& sig) {
-    std::size_t i = 0, n = s.size();
-    while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    std::uint64_t m = 0;
-    int taken = 0;      // digits in m, from the first non-zero one
-    int frac = 0;       // digits after the point
-    int run = 0;        // digits since the first non-zero one
-    bool exact = true;  // every digit is in m
-    int digits = 0;
-    sig = 0;
-    auto digit = [&](char c, bool after_point) {
-        ++digits;
-        if (after_point) ++frac;
-        if (c != '0' || run > 0) {
-            ++run;
-            if (c != '0') sig = run;
-            if (taken < 19) {
-                m = m * 10 + std::uint64_t(c - '0');
-                ++taken;
-            } else {
-                exact = false;
-            }
-        }
-    };
-    while (i < n && is_digit(s[i])) digit(s[i++], false);
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && is_digit(s[i])) digit(s[i++], true);
-    }
-    if (digits == 0) {
-        used = 0;
-        sig = 0;
-        return 0;
-    }
-    long expo = 0;
-    if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        std::size_t j = i + 1;
-        bool eneg = false;
-        if (j < n && (s[j] == '+' || s[j] == '-')) eneg = s[j++] == '-';
-        std::size_t d0 = j;
-        while (j < n && is_digit(s[j])) {
-            if (expo < 100000) expo = expo * 10 + (s[j] - '0');
-            ++j;
-        }
-        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
-            if (eneg) expo = -expo;
-            i = j;
-        }
-    }
-    used = i;
-    long e10 = expo - frac;
-    static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (exact && m == 0) return negative ? -0.0 : 0.0;
-    if (exact && m <= (std::uint64_t(1) << 53) && e10 >= -22 && e10 <= 22) {
-        double v = double(m);
-        v = e10 < 0 ? v / pow10[-e10] : v * pow10[e10];
-        return negative ? -v : v;
-    }
-    return read_number(s);
-}
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -313,6 +245,15 @@ void exchange_by_minima(float* x, float* y, int k) {
         x[a] = xa;
         y[a] = ya;
     }
+}
+
+// A point line: the X text, blanks up to column 14 (one blank after a longer text), the Y text.
+std::string joined(std::string x, const std::string& y) {
+    if (x.size() < 14)
+        x.resize(14, ' ');
+    else
+        x += ' ';
+    return x + y;
 }
 
 }  // namespace
@@ -613,31 +554,101 @@ void exchange_sort(float* x, float* y, int k) {
 }
 
 bool file_value(std::string_view text, float& value, std::size_t& used) {
-    int sig;
-    double v = scan_number(text, used, sig);
-    if (!(std::fabs(v) <= FLT_MAX)) return false;
-    float f = float(v);
-    // A number of six digits or fewer becomes the single at or just above it in size, never the
-    // one just below: num_text cuts digits, so the number then writes again as it was read and
-    // a file the program wrote reads and writes back unchanged.
-    if (sig <= 6 && std::fabs(f) >= FLT_MIN && std::fabs(double(f)) < std::fabs(v))
-        f = std::nextafter(f, v < 0 ? -FLT_MAX : FLT_MAX);
-    value = f;
-    return true;
+    return read_single(text, value, used);
 }
 
-std::string file_number(double x) {
-    // The reader takes a field at its blanks, so a positive exponent follows the E at once.
-    std::string t = num_text(x);
+float log_store_value(float x) {
+    static const double ln10 = std::log(10.0);
+    return float(std::log(double(x)) / ln10);
+}
+
+namespace {
+
+// num_text as a data file holds it: the reader takes a field at its blanks, so a positive exponent
+// follows the E at once.
+std::string file_form(std::string t) {
     std::size_t e = t.find("E ");
     if (e != std::string::npos) t.erase(e + 1, 1);
     return t;
 }
 
+bool reads_as(const std::string& text, float& v) {
+    std::size_t used;
+    return file_value(text, v, used);
+}
+
+// The first of x's texts with `from` to 9 significant digits (rounded to the nearest) that
+// `back` accepts; empty when none is.
+template <class Back>
+std::string rounded_text(double x, int from, Back back) {
+    for (int k = from; k <= 9; ++k) {
+        std::string t = file_form(num_text_digits(x, k));
+        if (back(t)) return t;
+    }
+    return {};
+}
+
+// A single's text that reads back as that very single: its six-digit text where that does,
+// else more digits. Nine digits cut (never rounded up) always do: the cut lies below the value by
+// less than a tenth of a step between singles, and the next single below lies further away.
+std::string single_text(float x) {
+    auto back = [x](const std::string& t) {
+        float v;
+        return reads_as(t, v) && v == x;
+    };
+    std::string t = file_form(num_text(x));
+    if (!std::isfinite(x) || back(t)) return t;
+    std::string l = rounded_text(x, 7, back);
+    return l.empty() ? file_form(num_text_digits(x, 9, Rounding::toward_zero)) : l;
+}
+
+}  // namespace
+
+std::string file_number(double x) {
+    // Values beyond the single range (no data value is one) keep the six-digit text.
+    if (float(x) != x) return file_form(num_text(x));
+    return single_text(float(x));
+}
+
+std::string log_file_number(float v) {
+    float target = v;
+    for (int round = 0; round < 3; ++round) {
+        const double d = std::pow(10.0, double(target));
+        const float f0 = float(d);
+        // Beyond the single range (refused when read) or below it: the six-digit text, as ever.
+        if (!(std::fabs(d) <= FLT_MAX) || !(f0 > 0)) return file_form(num_text(d));
+        auto back = [target](const std::string& t) {
+            float f;
+            return reads_as(t, f) && f > 0 && log_store_value(f) == target;
+        };
+        std::string t = file_form(num_text(f0));
+        if (back(t)) return t;
+        // Many values share one logarithm: the shortest text of 10^v that gives it (50, where the
+        // single next to 10^v is 49.9999886).
+        t = rounded_text(d, 1, back);
+        if (!t.empty()) return t;
+        // The singles next to 10^v, of which the store may hold one as v.
+        float lo = f0, hi = f0;
+        for (int k = 0; k < 3; ++k) {
+            for (float f : {lo, hi})
+                if (f > 0 && log_store_value(f) == target) return single_text(f);
+            lo = std::nextafter(lo, 0.0f);
+            hi = std::nextafter(hi, FLT_MAX);
+        }
+        // No single is held as v (a logarithm too close to 0 for any single, say): the value the
+        // file can carry nearest to it, so that the file reads and writes again unchanged.
+        target = log_store_value(f0);
+    }
+    return single_text(float(std::pow(10.0, double(target))));
+}
+
 std::string point_line(double x, double y) {
-    std::string line = file_number(x);
-    if (line.size() < 14) line.resize(14, ' ');
-    return line + file_number(y);
+    return joined(file_number(x), file_number(y));
+}
+
+std::string store_point_line(float x, float y, bool logx, bool logy) {
+    return joined(logx ? log_file_number(x) : file_number(x),
+                  logy ? log_file_number(y) : file_number(y));
 }
 
 }  // namespace kv

@@ -106,10 +106,23 @@ void literal_exchange_sort(float* x, float* y, int k);
 // value. used: where the number ended (0 when the text begins no number, which reads as 0).
 bool file_value(std::string_view text, float& value, std::size_t& used);
 
-// A number as the writer writes it: num_text with the exponent directly after the E.
+// The store's value of a value read on a logarithmic axis: log10 in double, held as a single.
+float log_store_value(float x);
+
+// A data value as the writer writes it: the six-digit num_text text with the exponent directly
+// after the E when it reads back as the value, else the shortest with 7, 8 or 9 significant
+// digits that does. Values beyond the single range keep the six-digit text.
 std::string file_number(double x);
 
-// One point line: the X text, blanks up to column 14, the Y text.
+// The same for a store value v of a logarithmic axis: a text for 10^v that reads back, through
+// log_store_value, as v (or, for a v that no single gives, as the nearest value one gives): the
+// six-digit text of the single nearest 10^v where that does, else the shortest rounding of 10^v
+// to at most 9 digits that does.
+std::string log_file_number(float v);
+
+// One point line: the X text, blanks up to column 14 (one blank after a longer X text), the Y
+// text. point_line takes values in data units, store_point_line store values of the axes given.
 std::string point_line(double x, double y);
+std::string store_point_line(float x, float y, bool logx, bool logy);
 
 }  // namespace kv

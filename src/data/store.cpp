@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/shared.h"
+#include "data/data_file.h"
 #include "data/save_check.h"
 #include "data/writer.h"
 #include "ui/numtext.h"
@@ -46,13 +47,12 @@ void commit_set(Program& p) {
             st.ystore[std::size_t(pos)] = st.ywork[std::size_t(i)];
         }
     } else {
-        const double ln10 = std::log(10.0);
         for (int i = 1; i <= n; ++i) {
             float x = st.xwork[std::size_t(i)], y = st.ywork[std::size_t(i)];
             if ((ax.logx && x <= 0) || (ax.logy && y <= 0)) continue;
             ++pos;
-            st.xstore[std::size_t(pos)] = ax.logx ? float(std::log(double(x)) / ln10) : x;
-            st.ystore[std::size_t(pos)] = ax.logy ? float(std::log(double(y)) / ln10) : y;
+            st.xstore[std::size_t(pos)] = ax.logx ? log_store_value(x) : x;
+            st.ystore[std::size_t(pos)] = ax.logy ? log_store_value(y) : y;
         }
     }
     st.copypos[c] = std::int16_t(pos);

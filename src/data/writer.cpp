@@ -61,13 +61,6 @@ void write_menu(Program& p) {
     }
 }
 
-// A store value in data units: 10 raised to it on a logarithmic axis.
-double data_value(float v, bool logaxis) {
-    if (!logaxis) return v;
-    double d = std::pow(10.0, double(v));
-    return std::fabs(d) <= FLT_MAX ? double(float(d)) : d;
-}
-
 void write_file(Program& p) {
     Store& st = p.store;
     const std::size_t c = std::size_t(st.curset);
@@ -83,8 +76,8 @@ void write_file(Program& p) {
             out.line(point_line(st.xwork[std::size_t(i)], st.ywork[std::size_t(i)]));
     } else {
         for (int pos = std::max<int>(st.outfirst, 1); pos <= st.outlast && pos <= maxpoints; ++pos)
-            out.line(point_line(data_value(st.xstore[std::size_t(pos)], p.axes.logx),
-                                data_value(st.ystore[std::size_t(pos)], p.axes.logy)));
+            out.line(store_point_line(st.xstore[std::size_t(pos)], st.ystore[std::size_t(pos)],
+                                      p.axes.logx, p.axes.logy));
     }
     out.commit();
 }

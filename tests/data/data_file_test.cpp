@@ -197,15 +197,17 @@ TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
 TEST(PointLine, WriterFormat) {
     EXPECT_EQ(kv::point_line(123456, -1.5), " 1.23456E5    -1.5");
     EXPECT_EQ(kv::point_line(0, 0.5), "0              .5");
-    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449E-5    100");
-    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999E38   -3.39999E38");
+    // The singles nearest these decimals lie below them: their six-digit texts would read back
+    // as other singles, so they are written with more digits.
+    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449999E-5  100");
+    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999995E38 -3.39999995E38");
     EXPECT_EQ(kv::file_number(1e50), " 1E50");
     // The exponent form carries the value's own digits, also where dividing by the power of ten
     // in binary would end in ...99999 and cut to a digit too low.
     EXPECT_EQ(kv::file_number(99578400.0f), " 9.95784E7");
     EXPECT_EQ(kv::file_number(7.5e12), " 7.5E12");
     EXPECT_EQ(kv::file_number(-100000), "-1E5");
-    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449E-5");
+    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449999E-5");
     for (double x : {0.0, 1.0, -1.0, 0.5, 123456.0, -3.4e38, 1.2e-30})
         EXPECT_EQ(kv::point_line(x, 7).substr(14), " 7") << x;
 }

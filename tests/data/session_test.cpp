@@ -49,8 +49,9 @@ TEST(DataSession, ExampleOnTheCommandLine) {
     std::string out = r.file("out.dat");
     EXPECT_EQ(lines_of(out), 3 + 1 + 1 + 201);  // comments, trace, START, points
     EXPECT_EQ(out.rfind("Sample MR-12b", 0), 0u);
-    EXPECT_NE(out.find("\r\nSTART\r\n" + pt("-5", " 15.0853") + "\r\n"), std::string::npos);
-    EXPECT_NE(out.find("\r\n" + pt(" 5", " 15.0856") + "\r\n"), std::string::npos);
+    // The seven digits of the resistances are written again, not cut to six.
+    EXPECT_NE(out.find("\r\nSTART\r\n" + pt("-5", " 15.08531") + "\r\n"), std::string::npos);
+    EXPECT_NE(out.find("\r\n" + pt(" 5", " 15.08564") + "\r\n"), std::string::npos);
 }
 
 TEST(DataSession, RoundTripOfAFullFile) {
