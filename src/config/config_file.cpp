@@ -1,5 +1,6 @@
 // The configuration file as text: written from the program's state, and read into a copy of it
 // that replaces the program's state only when the whole file has been read and checked.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -33,6 +34,10 @@ class Writer {
     void cut(const float& v) { line(config::t_text(v)); }
     void text(const std::string& v) { line(config::q_text(v)); }
     void points(const float& x, const float& y) { line(config::d_text(x, y)); }
+    void last_readcount(const std::int16_t& readcount, std::int16_t setcount, int) {
+        line(config::w_text(std::max(readcount, setcount)));
+    }
+    void check(bool) {}
     void require(bool, int) {}
     void comments(const Store& st) {
         for (int i = 1; i <= st.ncomments && i <= maxcomments; ++i)
@@ -74,6 +79,10 @@ class Reader {
     void cut(float& v) { v = take(config::read_t(next())); }
     void text(std::string& v) { v = take(config::read_q(next())); }
     void points(float& x, float& y) { std::tie(x, y) = take(config::read_d(next())); }
+    void last_readcount(std::int16_t& v, std::int16_t, int room) { whole(v, 0, room); }
+    void check(bool ok) const {
+        if (!ok) fault();
+    }
     void require(bool ok, int line) {
         if (!ok) throw Fault{line, false};
     }
