@@ -137,6 +137,7 @@ std::string refusal(const Fault& f) {
 // Copies of the state a file holds, taken from the reset program, so that every value the file
 // does not hold keeps its start value.
 struct Staged {
+    Staged() = default;  // the state of no program: for a file that is only checked
     explicit Staged(const Program& p)
         : version(p.app.version),
           st(p.store),
@@ -149,7 +150,7 @@ struct Staged {
 
     config::Fields fields() { return {version, st, ax, pl, cs, fs, th, hc}; }
 
-    std::int16_t version;
+    std::int16_t version = 0;
     Store st;
     AxisState ax;
     PlotState pl;
@@ -166,6 +167,18 @@ std::string config_text(Program& p) {
     config::walk(w,
                  {p.app.version, p.store, p.axes, p.plot, p.cursor, p.fit, p.theory, p.hardcopy});
     return w.out;
+}
+
+std::string config_refusal(std::string_view text) {
+    // Every check looks at values the file holds, so no program's state is needed to make them.
+    auto staged = std::make_unique<Staged>();
+    Reader r(text);
+    try {
+        config::walk(r, staged->fields());
+    } catch (const Fault& f) {
+        return refusal(f);
+    }
+    return "";
 }
 
 std::string restore_config_text(Program& p, std::string_view text) {

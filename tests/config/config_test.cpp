@@ -700,6 +700,22 @@ TEST(Config, RestoreQuestions) {
     EXPECT_TRUE(e.told("Not a configuration file"));
     EXPECT_EQ(kv::config_text(e.p()), reset);
 
+    // A session with data is kept through a missing name, a refused file and the empty answer.
+    Rig k("gone.cfg<CR><CR>bad.cfg<CR><CR><CR>");
+    k.file("bad.cfg", first(124)(lines_of(text)));
+    fill(k.p());
+    k.p().hardcopy.chw = 2.5f;  // a value no file holds
+    EXPECT_FALSE(kv::restore_config(k.p()));
+    EXPECT_EQ(kv::config_text(k.p()), text);
+    EXPECT_EQ(k.p().hardcopy.chw, 2.5f);
+    // A file that is restored resets first: what it does not hold takes its start value.
+    Rig g("good.cfg<CR>");
+    g.file("good.cfg", text);
+    g.p().hardcopy.chw = 2.5f;
+    EXPECT_TRUE(kv::restore_config(g.p()));
+    expect_same_fields(a.p(), g.p());
+    EXPECT_EQ(g.p().hardcopy.chw, 1.5f);
+
     // Sets not all held in the store: the warning, answered with <CR>.
     a.p().store.allresident = false;
     Rig w("good.cfg<CR><CR>");
