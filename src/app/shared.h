@@ -14,6 +14,10 @@ struct ProgramEnd {
 // Before data may be given up: offers to write a massaged current set (an empty answer saves).
 void save_check(Program& p);
 
+// Writes the current set without its write menu (autosave on), for a save check or a forced
+// save: a full disk is told and the name asked again, so that the action in progress goes on.
+void autosave_set(Program& p);
+
 // Every program value to its start value (steps 8 to 17 of the start-up). With restore_mode it
 // stops before the command-line file, for a configuration about to be restored.
 void initialise_program(Program& p, bool restore_mode);

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/shared.h"
-#include "data/writer.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -189,7 +188,7 @@ void check_replot(Program& p) {
             ui.show_message("You must save massaged version of " +
                             st.setname[std::size_t(st.curset)] + " before proceeding");
             st.autosave = true;
-            write_set(p);
+            autosave_set(p);
             st.autosave = false;
         }
         if (st.unsavedset == st.nsets) st.unsavedset = 0;
