@@ -45,6 +45,19 @@ void save_check(Program& p) {
     st.autosave = false;
 }
 
+bool ask_for_missing_file(Program& p) {
+    Console& ui = p.ui;
+    Store& st = p.store;
+    ui.clear_status_row();
+    ui.print("Please insert disk with " + st.curname);
+    ui.newline();
+    std::string name = ui.ask_text("Name of data file(/N if no comments)");
+    if (name.empty()) return false;
+    st.curname = name;
+    st.setname[std::size_t(st.curset)] = name;
+    return true;
+}
+
 void error_recovery(Program& p, const Error& e) {
     Console& ui = p.ui;
     int code = e.code();

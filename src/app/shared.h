@@ -18,6 +18,11 @@ void save_check(Program& p);
 // save: a full disk is told and the name asked again, so that the action in progress goes on.
 void autosave_set(Program& p);
 
+// The file of set curset not found while a pass over all sets reads it again: "Please insert
+// disk with " its name, then the reader's name question. A typed name becomes the set's file, to
+// be read again; false for the empty answer, which leaves the set out of this pass.
+bool ask_for_missing_file(Program& p);
+
 // Every program value to its start value (steps 8 to 17 of the start-up). With restore_mode it
 // stops before the command-line file, for a configuration about to be restored.
 void initialise_program(Program& p, bool restore_mode);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "app/program.h"
+#include "data/store.h"
 
 namespace kv::config {
 
@@ -55,14 +55,6 @@ constexpr float max_decade = 16383;
 
 inline bool axis_value(float v, bool log) {
     return std::isfinite(v) && (!log || std::fabs(v) <= max_decade);
-}
-
-// A data file's name, as a set or the current file names it: what is opened (the name without a
-// trailing "/N") is no longer than a typed name can be.
-inline bool name_fits(std::string_view name) {
-    const std::size_t n = name.size();
-    const bool slash_n = n >= 2 && name[n - 2] == '/' && (name[n - 1] == 'N' || name[n - 1] == 'n');
-    return n - (slash_n ? 2 : 0) <= longest_line;
 }
 
 // The IO of a walk: flag (W, -1/0), whole (W, with the range a reader accepts), real (W), cut
@@ -171,7 +163,7 @@ void header_lines(IO& io, Fields f) {
     io.cut(cs.cursory);
     io.whole(cs.cursorpoint);
     io.text(st.curname);
-    io.check(name_fits(st.curname));
+    io.check(setname_fits(st.curname));
     io.whole(st.curset, 0, maxsets_limit);
     io.whole(f.th.theory_source, 0, maxsets_limit);
     io.whole(st.nsets, 0, maxsets_limit);
@@ -218,7 +210,7 @@ void set_lines(IO& io, Fields f, std::size_t i) {
     if (st.allresident && i > 1)
         io.check(st.setstart[i] >= st.setstart[i - 1] + st.setcount[i - 1]);
     io.text(st.setname[i]);
-    io.check(name_fits(st.setname[i]));
+    io.check(setname_fits(st.setname[i]));
     io.whole(cs.nbreaks[i], 0, maxbreaks);
     io.whole(f.pl.setcolour[i]);
     for (std::size_t k = 1; k <= std::size_t(cs.nbreaks[i]) + 1; ++k) io.whole(cs.breaks[k][i]);

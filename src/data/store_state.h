@@ -33,6 +33,8 @@ struct Store {
     SetTable<float> setxmin{}, setxmax{}, setymin{}, setymax{};
     SetTable<std::string> symbol;
     SetTable<bool> shapesym{};
+    // The set's points are not in memory: a pass over all sets could not read them again.
+    SetTable<bool> missing{};
 
     // Comments of the current set, lines 1 ... ncomments, and the copy that undoes a refused read.
     std::array<std::string, maxcomments + 1> comment;

@@ -135,6 +135,7 @@ void writer(Program& p) {
 }  // namespace
 
 void write_set(Program& p) {
+    if (!current_in_memory(p)) return;
     writer(p);
 }
 

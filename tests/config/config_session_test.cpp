@@ -134,16 +134,95 @@ TEST(ConfigSession, SetsNotHeldInTheStoreWarnAndAreReadAgain) {
     EXPECT_EQ(b.row(25, "after"), a.row(25));
 
     // A data file not at hand: the recovery asks for it, as in any pass over the sets; an empty
-    // name goes on to the main menu.
+    // name leaves that set out with a message, and the pass goes on with the next set.
     Session missing{"config-big-missing",
-                    "ORbig.cfg<CR><CR><CR><SNAP after>QE",
+                    "ORbig.cfg<CR><CR><CR><CR><SNAP after>QE",
                     {},
                     {{"big.cfg", saved}, {"B.DAT", big_b}}};
     SessionResult m = missing.run();
     EXPECT_EQ(m.exit_status, 0) << m.err;
-    EXPECT_TRUE(m.transcript_has("text 25 1 Please insert disk with A.DAT"));
-    EXPECT_TRUE(m.transcript_has("text 1 1 Name of data file(/N if no comments)? "));
+    t = m.transcript_from("text 25 1 Please insert disk with A.DAT");
+    ASSERT_FALSE(t.empty());
+    const std::vector<std::string> after_missing = {
+        "text 1 1 Name of data file(/N if no comments)? ",
+        "text 1 1 Left out of this plot: A.DAT (<CR> to cont.)",
+        "text 1 1 FILE # 2 : B.DAT",
+    };
+    auto at = t.begin();
+    for (const std::string& line : after_missing) {
+        at = std::find(at, t.end(), line);
+        EXPECT_NE(at, t.end()) << line;
+    }
     EXPECT_EQ(m.row(1, "after").substr(0, 8), " >Data< ");
+    EXPECT_EQ(m.row(25, "after"), a.row(25));
+}
+
+// The same two sets with files missing or elsewhere: a set left out of a pass is drawn with no
+// other set's points, and nothing can be done with the points it does not have in memory; a
+// typed name reads the set from there.
+TEST(ConfigSession, SetsWhoseFilesAreMissingAreLeftOutAndKeepToThemselves) {
+    std::string big_a = "Set A\r\nSTART\r\n", big_b = "Set B\r\nSTART\r\n";
+    for (int i = 1; i <= 9000; ++i) {
+        big_a += std::to_string(i) + " " + std::to_string(i % 50) + "\r\n";
+        big_b += std::to_string(i) + " " + std::to_string(60 - i % 40) + "\r\n";
+    }
+    SessionResult a = Session{"config-missing-first",
+                              "DRB.DAT<CR>RSOPbig.cfg<CR>QE",
+                              {"A.DAT"},
+                              {{"A.DAT", big_a}, {"B.DAT", big_b}}}
+                          .run();
+    ASSERT_EQ(a.exit_status, 0) << a.err;
+    const std::string saved = a.file("big.cfg");
+
+    // The last set's file is gone: set 2 stays the current set, without points in memory. The
+    // writer, the massage menu, the cursor and the fits say so and change nothing.
+    SessionResult last = Session{
+        "config-missing-last",
+        "ORbig.cfg<CR><CR><CR><CR><SNAP left>OL<SNAP lined>"
+        "DW<CR>M<CR>C<CR>F<CR><SNAP guarded>QE",
+        {},
+        {{"big.cfg", saved},
+         {"A.DAT", big_a}}}.run();
+    EXPECT_EQ(last.exit_status, 0) << last.err;
+    EXPECT_TRUE(last.transcript_has("text 1 1 Left out of this plot: B.DAT (<CR> to cont.)"));
+    const std::string refused = "text 1 1 The points of B.DAT are not in memory (<CR> to cont.)";
+    EXPECT_EQ(std::count(last.transcript.begin(), last.transcript.end(), refused), 4);
+    EXPECT_FALSE(last.transcript_has("text 1 1 Name of output file? "));
+    EXPECT_FALSE(last.transcript_has("text 1 1 Initial X for fit < 0>? "));
+    EXPECT_EQ(last.row(1, "guarded").substr(0, 8), " >Data< ");
+    // Drawn again with lines, set B shows nothing: the store holds set A's points, not its own.
+    EXPECT_EQ(differing_pixels(last.png("left"), last.png("lined")), 0);
+
+    // A name typed at the question reads the set from there; it keeps the new name.
+    SessionResult moved = Session{"config-missing-moved",
+                                  "ORbig.cfg<CR><CR>B2.DAT<CR><SNAP after>QE",
+                                  {},
+                                  {{"big.cfg", saved}, {"A.DAT", big_a}, {"B2.DAT", big_b}}}
+                              .run();
+    EXPECT_EQ(moved.exit_status, 0) << moved.err;
+    EXPECT_TRUE(moved.transcript_has("text 25 1 Please insert disk with B.DAT"));
+    EXPECT_FALSE(moved.transcript_has("text 1 1 Left out of this plot: B.DAT (<CR> to cont.)"));
+    EXPECT_EQ(moved.row(25, "after").rfind("B2.DAT", 0), 0u);
+    EXPECT_EQ(moved.row(23, "after"), a.row(23));
+
+    // A set's file name longer than a typed one: the file is refused as damaged, not taken and
+    // then ended by a fatal error when the name is opened.
+    std::vector<std::string> conf = lines_of(saved);
+    const std::size_t name1 = 118 + 10 - 1;
+    ASSERT_EQ(conf[name1], "\"A.DAT\"");
+    conf[name1] = "\"" + std::string(300, 'L') + "\"";
+    std::string long_name;
+    for (const std::string& l : conf) long_name += l + "\r\n";
+    SessionResult named = Session{
+        "config-missing-long-name",
+        "ORlong.cfg<CR><CR><CR><SNAP after>QE",
+        {},
+        {{"long.cfg", long_name},
+         {"B.DAT", big_b}}}.run();
+    EXPECT_EQ(named.exit_status, 0) << named.err;
+    EXPECT_TRUE(
+        named.transcript_has("text 1 1 Damaged configuration file, line 128 (<CR> to cont.)"));
+    EXPECT_FALSE(named.transcript_has("text 1 1 Fatal error  52 (<CR> to cont.)"));
 }
 
 }  // namespace
