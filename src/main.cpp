@@ -1,4 +1,5 @@
 // Kurvanta: options, the choice of backend, and the run.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -132,6 +133,10 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit, or into a pipe whose reader has gone, fails with an error
+    // the program reports ("Disk full", "Cannot write ...") instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     Options o = parse(argc, argv);
 #ifndef KV_WINDOW
     if (!o.headless) hand_over_to_window(argv);

@@ -68,7 +68,8 @@ void card_setup(Program& p) {
         out.commit();
         ui.show_message("Graphics-card type saved in the file  KVCARD.SET  ");
     } catch (const Error&) {
-        ui.show_message("Could not write KVCARD.SET in this folder");
+        // A folder or a pipe of that name is left as it is; the choice holds for this run.
+        ui.show_message(std::string("Cannot write ") + card_file);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/shared.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "ui/output_name.h"
 
 namespace kv {
 
@@ -23,12 +24,9 @@ void save_config(Program& p) {
     for (;;) {
         std::string name = ask_name(ui);
         if (name.empty()) return;
-        // The existence test takes "*" and "?" as wildcards: such a name names no one file.
-        if (name.find_first_of("*?") != std::string::npos) {
-            ui.show_message("Cannot write " + name);
-            continue;
-        }
-        if (file_exists(name)) {
+        const OutputName check = check_output_name(ui, name);
+        if (check == OutputName::refused) continue;
+        if (check == OutputName::taken) {
             ui.beep();
             std::string answer = ui.ask_string("Verify: overwrite " + name, "N");
             if (upper(answer).substr(0, 1) != "Y") continue;
@@ -42,11 +40,8 @@ void save_config(Program& p) {
             // "Disk full" would go on at the data writer's prompt, so the name is asked here.
             if (e.code() == errcode::disk_full) {
                 ui.show_message("Disk full");
-            } else if (e.code() == errcode::bad_name || e.code() == errcode::not_found ||
-                       e.code() == errcode::access) {
-                ui.show_message("Cannot write " + name);
             } else {
-                throw;
+                ui.show_message("Cannot write " + name);
             }
             continue;
         }

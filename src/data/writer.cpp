@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "ui/numtext.h"
+#include "ui/output_name.h"
 
 namespace kv {
 
@@ -99,7 +100,9 @@ void writer(Program& p) {
         ui.clear_prompt_row();
         st.outname = ui.input("Name of output file");
         if (st.outname.empty()) return;
-        if (file_exists(st.outname)) {
+        const OutputName check = check_output_name(ui, st.outname);
+        if (check == OutputName::refused) continue;
+        if (check == OutputName::taken) {
             ui.clear_prompt_row();
             ui.beep();
             ui.print("Verify: overwrite " + st.outname + "<N>");
@@ -114,13 +117,16 @@ void writer(Program& p) {
             // Nothing was written: the trace of this write goes again.
             for (int i = before + 1; i <= st.ncomments; ++i) st.comment[std::size_t(i)].clear();
             st.ncomments = before;
-            if (e.code() != errcode::bad_name && e.code() != errcode::not_found &&
-                e.code() != errcode::access)
-                throw;
+            // A full disk goes to the recovery's "Disk full"; any other failure (a device or a
+            // pipe that stops taking the text among them) costs this name, not the session.
+            if (e.code() == errcode::disk_full) throw;
             ui.show_message("Cannot write " + st.outname);
             continue;
         }
-        if (st.massaged && !st.outrestricted) {
+        // A printer or a pipe took the points but keeps no file the set could be read from again.
+        const OutputKind kind = output_node(st.outname).kind;
+        const bool kept = kind != OutputKind::device && kind != OutputKind::fifo;
+        if (st.massaged && !st.outrestricted && kept) {
             st.curname = st.outname;
             st.setname[c] = st.outname;
             st.massaged = false;

@@ -1,17 +1,6 @@
 // The HPGL file channel and the serial plotter channel.
 #include "hardcopy/channels.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
-#include "platform/error.h"
-#include "platform/files.h"
-
 namespace kv {
 
 namespace {
@@ -29,21 +18,22 @@ HpglFileChannel::HpglFileChannel(std::string_view name) : path_(resolve_name(nam
     std::size_t slash = path_.rfind('/');
     std::string last = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     if (last.empty()) cannot_create(path_, "no name");
-    if (last.find_first_of("*?") != std::string::npos) cannot_create(path_, "wildcards");
-    struct stat st;
-    if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) cannot_create(path_, "not a file");
-    std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    std::string tmpl = dir + ".kv-XXXXXX";
-    std::vector<char> t(tmpl.begin(), tmpl.end());
-    t.push_back('\0');
-    fd_ = mkstemp(t.data());
-    if (fd_ < 0) cannot_create(path_, std::strerror(errno));
-    tmpname_ = t.data();
+    if (has_wildcards(last)) cannot_create(path_, "wildcards");
+    try {
+        file_ = std::make_unique<CarefulFile>(path_);
+    } catch (const Error& e) {
+        if (e.code() == errcode::access || e.code() == errcode::disk_full) failed(e);
+        cannot_create(path_, e.what());
+    }
 }
 
-HpglFileChannel::~HpglFileChannel() {
-    if (fd_ >= 0) close(fd_);
-    if (!tmpname_.empty()) unlink(tmpname_.c_str());
+HpglFileChannel::~HpglFileChannel() = default;
+
+void HpglFileChannel::failed(const Error& e) {
+    file_.reset();
+    if (e.code() == errcode::access || e.code() == errcode::disk_full)
+        throw HpglFileRefused(e.code(), e.what());
+    throw Error(errcode::device_io, e.what());
 }
 
 void HpglFileChannel::line(std::string_view command) {
@@ -53,27 +43,23 @@ void HpglFileChannel::line(std::string_view command) {
 }
 
 void HpglFileChannel::flush() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(errno));
-        p += n;
-        left -= std::size_t(n);
+    if (!file_) throw Error(errcode::device_io, "cannot write " + path_);
+    try {
+        file_->write(buf_);
+    } catch (const Error& e) {
+        failed(e);
     }
     buf_.clear();
 }
 
 void HpglFileChannel::finish() {
     flush();
-    int fd = fd_;
-    fd_ = -1;
-    int err = replace_file(fd, tmpname_, path_);
-    tmpname_.clear();
-    if (err != 0)
-        throw Error(errcode::device_io, "cannot write " + path_ + ": " + std::strerror(err));
+    try {
+        file_->commit();
+    } catch (const Error& e) {
+        failed(e);
+    }
+    file_.reset();
 }
 
 SerialHpglChannel::~SerialHpglChannel() {

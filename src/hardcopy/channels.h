@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/serial.h"
 #include "plot/hpgl_channel.h"
 
@@ -20,23 +22,32 @@ class OutputChannel : public HpglChannel {
     virtual void finish() = 0;
 };
 
-// The HPGL file. The lines go to a temporary file beside the target, which finish() renames
-// over it: an abandoned hard copy leaves an older file of that name as it was.
+// The HPGL file refuses the name (Error 75: a folder or another node, a file the user may not
+// write, a pipe nothing reads) or the disk is full (Error 61): the user names another file.
+class HpglFileRefused : public Error {
+  public:
+    using Error::Error;
+};
+
+// The HPGL file, written as a CarefulFile: the lines go to an unnamed file in the target's
+// folder that finish() puts in place, so an abandoned or killed hard copy leaves an older file of
+// that name as it was and nothing else; a device or a pipe takes the lines as they come.
 class HpglFileChannel : public OutputChannel {
   public:
-    // Throws Error 52 when the file cannot be created (no such folder, no permission, a folder
-    // of that name, wildcards in the name).
+    // Throws HpglFileRefused, or Error 52 when the file cannot be created for another reason
+    // (no such folder, wildcards in the name).
     explicit HpglFileChannel(std::string_view name);
     ~HpglFileChannel() override;
 
-    void line(std::string_view command) override;  // Error 57 when the disk refuses the text
+    void line(std::string_view command) override;  // Error 57 when the file refuses the text
     void finish() override;
 
   private:
     void flush();
+    [[noreturn]] void failed(const Error& e);
 
-    std::string path_, tmpname_;
-    int fd_ = -1;
+    std::string path_;
+    std::unique_ptr<CarefulFile> file_;
     std::string buf_;
 };
 

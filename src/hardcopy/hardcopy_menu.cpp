@@ -7,6 +7,7 @@
 #include "hardcopy/hardcopy.h"
 #include "platform/files.h"
 #include "ui/numtext.h"
+#include "ui/output_name.h"
 
 namespace kv {
 
@@ -36,7 +37,9 @@ bool ask_hpgl_name(Program& p) {
         ui.clear_prompt_row();
         std::string name = ui.input("Name of output file for HPGL commands");
         if (name.empty()) return false;
-        if (file_exists(name)) {
+        const OutputName check = check_output_name(ui, name);
+        if (check == OutputName::refused) continue;
+        if (check == OutputName::taken) {
             ui.beep();
             ui.clear_prompt_row();
             ui.print("Verify: overwrite " + name + " <N>");
@@ -167,6 +170,20 @@ void y_label_angle(Program& p) {
     }
 }
 
+// "Go". False when the HPGL file refused the name or the disk filled: an older file of that
+// name is as it was, and the plot menu comes back once another name is given.
+bool plot_to_file(Program& p) {
+    try {
+        hpgl_plot(p);
+        return true;
+    } catch (const HpglFileRefused& e) {
+        p.plot.plotall = false;
+        p.ui.show_message(e.code() == errcode::disk_full ? "Disk full"
+                                                         : "Cannot write " + p.hardcopy.hpglname);
+        return !ask_hpgl_name(p);
+    }
+}
+
 void plot_menu(Program& p) {
     HardcopyState& hc = p.hardcopy;
     for (;;) {
@@ -174,8 +191,8 @@ void plot_menu(Program& p) {
             {"Go", "Char-size", "Plotter-setup", "Symbol", "Data-labels", "Y-label-angle"});
         if (c == "ESC") return;  // nothing is written: the channel opens only at "Go"
         if (c == "Go") {
-            hpgl_plot(p);
-            return;
+            if (plot_to_file(p)) return;
+            continue;
         }
         if (c == "Char-size")
             hc.charsize = plain_number(p.ui, "Relative character size (normally 0.3 to 2)");

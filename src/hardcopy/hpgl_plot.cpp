@@ -121,6 +121,7 @@ void hpgl_plot(Program& p) {
     auto out = [&](const std::string& line) { channel->line(line); };
 
     out("IN;");
+    pl.symbol_mode = false;  // IN ends symbol mode
     out(ip(hc.p1x, hc.p1y, hc.p2x, hc.p2y));
     out("SC" + n(-g.mleft * S) + "," + n((1 + double(g.mright)) * S) + "," + n(-g.mbottom * S) +
         "," + n((1 + double(g.mtop)) * S) + ";");

@@ -5,6 +5,7 @@
 
 #include "plot/draw_set.h"
 #include "plot/label_writer.h"
+#include "plot/symbols.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -71,6 +72,13 @@ void horizontal_y_label(Program& p) {
 
 }  // namespace
 
+std::string ask_label(Console& ui, std::string_view prompt, std::string_view current) {
+    std::string text = ui.ask_string(prompt, current);
+    // An empty answer keeps the label, so a single point is how a label is taken away.
+    if (text == ".") text.clear();
+    return text;
+}
+
 std::vector<std::string> label_words(std::string_view label) {
     std::vector<std::string> words;
     std::size_t start = 0;
@@ -107,13 +115,13 @@ void axis_labels(Program& p) {
     pl.toplotter = true;
 
     show_markup_hint(ui);
-    hc.xlabel = ui.ask_string("X-axis label", hc.xlabel);
+    hc.xlabel = ask_label(ui, "X-axis label", hc.xlabel);
     double x = 0.5f * S - pitch * chwu * labellen(hc.xlabel) / 2;
     double y = -(double(frame_gap) + 1.5f * double(pl.tick_len)) * S - 4 * chhu;
     plotter_line(p, "SP" + printed_number(pl.pen) + ";" + pa(x, y));
     write_label(p, hc.xlabel);
 
-    hc.ylabel = ui.ask_string("Y-axis label", hc.ylabel);
+    hc.ylabel = ask_label(ui, "Y-axis label", hc.ylabel);
     if (hc.ylabelangle == "H" && !hc.ylabel.empty()) {
         horizontal_y_label(p);
     } else {
@@ -126,7 +134,7 @@ void axis_labels(Program& p) {
         plotter_line(p, "DR ;");
     }
 
-    hc.graphlabel = ui.ask_string("Graph label", hc.graphlabel);
+    hc.graphlabel = ask_label(ui, "Graph label", hc.graphlabel);
     x = 0.5f * S - pitch * chwu * labellen(hc.graphlabel) / 2;
     y = (1 + 1.5f * double(pl.tick_len)) * S + chhu;
     plotter_line(p, pa(x, y));
@@ -146,21 +154,25 @@ void data_label(Program& p) {
     const double S = pl.S;
 
     show_markup_hint(ui);
-    hc.datalabel[f] = ui.ask_string("Label for " + st.setname[f], hc.datalabel[f]);
+    hc.datalabel[f] = ask_label(ui, "Label for " + st.setname[f], hc.datalabel[f]);
     if (hc.datalabel[f].empty()) return;
     KeyOnPlotterOnly key_only(pl);
     plotter_line(p, "SP" + printed_number(pl.pen) + ";");
     const std::string& symbol = st.symbol[f];
     // Without a symbol the key is an underscore, the next position marked in symbol mode.
-    if (symbol.empty()) plotter_line(p, "SM_;CP.3,0;");
+    if (symbol.empty()) {
+        plotter_line(p, "SM_;CP.3,0;");
+        pl.symbol_mode = true;
+    }
     const float kx = float(hc.labelx - S * pl.symw / 80);
     const float ky =
         float(hc.labely + S * (double(hc.keyoffset_y) * pl.symh + hc.keyoffset_x) / 200);
     plotter_line(p, pa(kx, ky));
     if (!symbol.empty())
-        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f], st.shapesym[f], true);
+        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f], plotter_draws_shape(symbol),
+                    true);
     plotter_line(p, "SR" + n(hc.chw) + "," + n(hc.chh) + ";");
-    plotter_line(p, "SM;");
+    symbol_mode(p, "");
     plotter_line(p, pa(hc.labelx, hc.labely));
     write_label(p, "=" + hc.datalabel[f]);
     hc.labely = float(hc.labely - 1.5f * S * std::max(pl.symh, hc.chh) / 100);

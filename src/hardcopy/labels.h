@@ -13,6 +13,9 @@ namespace kv {
 inline constexpr std::string_view markup_hint =
     "Enclose subscripts in square brackets:[sub], super's in inverted ones:]super[";
 
+// Asks for a label text with the current one as default; "." clears it.
+std::string ask_label(Console& ui, std::string_view prompt, std::string_view current);
+
 // Asks for and writes the X-axis, Y-axis and graph labels and the closing commands, on the
 // channel "Go" opened.
 void axis_labels(Program& p);

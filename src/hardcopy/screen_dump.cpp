@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hardcopy/hardcopy.h"
+#include "hardcopy/labels.h"
 #include "plot/pipeline.h"
 #include "ui/numtext.h"
 
@@ -40,9 +41,9 @@ void screen_dump(Program& p) {
     HardcopyState& hc = p.hardcopy;
     PlotState& pl = p.plot;
     Console& ui = p.ui;
-    hc.xlabel = ui.ask_string("X-axis label", printable(hc.xlabel));
-    hc.ylabel = ui.ask_string("Y-axis label", printable(hc.ylabel));
-    hc.graphlabel = ui.ask_string("Graph Label", printable(hc.graphlabel));
+    hc.xlabel = ask_label(ui, "X-axis label", printable(hc.xlabel));
+    hc.ylabel = ask_label(ui, "Y-axis label", printable(hc.ylabel));
+    hc.graphlabel = ask_label(ui, "Graph Label", printable(hc.graphlabel));
 
     DumpMargins dump(p);
     p.geo.sym_dy *= 1.05f;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/error.h"
@@ -116,6 +118,7 @@ int file_error_code(int err) {
             return errcode::not_found;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // beyond the file-size limit: for the user as good as a full disk
             return errcode::disk_full;
         case EACCES:
         case EPERM:
@@ -166,60 +169,260 @@ std::string TextReader::read_line() {
     return line;
 }
 
-int replace_file(int fd, const std::string& tmpname, const std::string& path) {
-    int err = 0;
-    if (fsync(fd) != 0) err = errno;
-    // Keep the permissions an existing file had; a new one gets the usual ones.
-    struct stat st;
-    mode_t mode = 0666;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    fchmod(fd, mode);
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(tmpname.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) unlink(tmpname.c_str());
-    return err;
-}
-
 TextWriter::TextWriter(std::string_view name) : path_(resolve_name(name)) {}
 
 TextWriter::~TextWriter() = default;
 
 void TextWriter::commit() {
-    std::size_t slash = path_.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    CarefulFile out(path_);
+    out.write(buf_);
+    out.commit();
+}
+
+namespace {
+
+bool named_temporaries = false;
+
+// The folder part of a path with its slash, "" for the current folder.
+std::string folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string temporary_name() {
+    static std::mt19937 rng(std::random_device{}());
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".kv-";
+    for (int i = 0; i < 6; ++i) name += letters[rng() % (sizeof letters - 1)];
+    return name;
+}
+
+std::string read_link(const std::string& path) {
+    std::vector<char> buf(256);
+    for (;;) {
+        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return "";
+        if (std::size_t(n) < buf.size()) return std::string(buf.data(), std::size_t(n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
+[[noreturn]] void fail(int err, const std::string& path) {
+    throw Error(file_error_code(err), "cannot write " + path + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+void use_named_temporaries(bool on) {
+    named_temporaries = on;
+}
+
+bool has_wildcards(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
+bool name_taken(std::string_view name) {
     struct stat st;
-    if (stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw Error(errcode::access, path_ + " is a folder");
-    std::string tmp = join(dir, ".kv-XXXXXX");
-    std::vector<char> tmpl(tmp.begin(), tmp.end());
-    tmpl.push_back('\0');
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw Error(file_error_code(errno), "cannot create a file in " + dir);
-    std::string tmpname(tmpl.data());
-    auto fail = [&](int err) {
-        close(fd);
-        unlink(tmpname.c_str());
-        throw Error(file_error_code(err), "cannot write " + path_);
-    };
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+    return !name.empty() && lstat(resolve_name(name).c_str(), &st) == 0;
+}
+
+OutputNode output_node(std::string_view name) {
+    std::string path = resolve_name(name);
+    // As many links as the system itself follows before it gives up on a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return {OutputKind::none, path};
+        if (S_ISLNK(st.st_mode)) {
+            std::string target = read_link(path);
+            if (target.empty()) return {OutputKind::refused, path};
+            path = target[0] == '/' ? target : folder_of(path) + target;
+            continue;
         }
+        if (S_ISREG(st.st_mode)) {
+            // The rename needs only the folder's permission: the file's own is asked here.
+            bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+            return {writable ? OutputKind::file : OutputKind::refused, path};
+        }
+        if (S_ISCHR(st.st_mode)) return {OutputKind::device, path};
+        if (S_ISFIFO(st.st_mode)) return {OutputKind::fifo, path};
+        return {OutputKind::refused, path};
+    }
+    return {OutputKind::refused, path};
+}
+
+CarefulFile::CarefulFile(std::string_view name, Mode mode) : mode_(mode) {
+    if (mode == Mode::create_new) {
+        path_ = std::string(name);
+        if (name_taken(path_)) throw Error(errcode::already_exists, path_ + " exists");
+        folder_ = folder_of(path_);
+        open_temporary(folder_);
+        return;
+    }
+    OutputNode node = output_node(name);
+    path_ = node.path;
+    struct stat st;
+    switch (node.kind) {
+        case OutputKind::refused:
+            throw Error(errcode::access, "cannot write " + path_);
+        case OutputKind::device:
+        case OutputKind::fifo:
+            // Without blocking, so a pipe that nothing reads refuses at once; nothing is created
+            // or truncated. Then the writes wait for the reader or the device as usual.
+            fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (fd_ < 0)
+                throw Error(errcode::access, "cannot write " + path_ + ": " + std::strerror(errno));
+            if (fstat(fd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+                throw Error(errcode::access, "cannot write " + path_ + ": no longer a device");
+            fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+            in_place_ = true;
+            return;
+        case OutputKind::file:
+            if (stat(path_.c_str(), &st) == 0) {
+                existed_ = true;
+                old_uid_ = st.st_uid;
+                old_gid_ = st.st_gid;
+                old_mode_ = st.st_mode & 07777;
+            }
+            break;
+        case OutputKind::none:
+            break;
+    }
+    folder_ = folder_of(path_);
+    open_temporary(folder_);
+}
+
+CarefulFile::~CarefulFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!tmpname_.empty()) unlink(tmpname_.c_str());
+}
+
+void CarefulFile::open_temporary(const std::string& folder) {
+    const std::string dir = folder.empty() ? "." : folder;
+#ifdef O_TMPFILE
+    if (!named_temporaries) {
+        fd_ = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            // It is linked in through /proc (AT_EMPTY_PATH would need a privilege).
+            struct stat st;
+            if (lstat(("/proc/self/fd/" + std::to_string(fd_)).c_str(), &st) == 0) {
+                unnamed_ = true;
+                return;
+            }
+            close(fd_);
+            fd_ = -1;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            fail(errno, path_);
+        }
+        // This file system (or this system) has no unnamed files: a named one as elsewhere.
+    }
+#endif
+    std::string tmpl = folder + ".kv-XXXXXX";
+    std::vector<char> t(tmpl.begin(), tmpl.end());
+    t.push_back('\0');
+    fd_ = mkostemp(t.data(), O_CLOEXEC);
+    if (fd_ < 0) fail(errno, path_);
+    tmpname_ = t.data();
+}
+
+void CarefulFile::write(std::string_view bytes) {
+    if (fd_ < 0) throw Error(errcode::device_io, path_ + " is closed");
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(errno, path_);
+        if (n == 0) fail(EIO, path_);
         p += n;
         left -= std::size_t(n);
     }
-    int err = replace_file(fd, tmpname, path_);
-    if (err != 0) throw Error(file_error_code(err), "cannot write " + path_);
+}
+
+void CarefulFile::commit() {
+    if (fd_ < 0) throw Error(errcode::device_io, path_ + " is closed");
+    if (in_place_) {
+        int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0 && errno != EINTR) fail(errno, path_);
+        return;
+    }
+    // EINVAL: a file system that has nothing to sync.
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
+    mode_t mode = 0666;
+    if (existed_) {
+        // The new file stands for the old one: its owner and group where the system lets the
+        // user give them (before the bits, which a change of owner may clear), and its bits.
+        if (fchown(fd_, old_uid_, old_gid_) != 0) {
+        }
+        mode = old_mode_;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+    if (fchmod(fd_, mode) != 0) fail(errno, path_);
+    link_in();
+    close(fd_);
+    fd_ = -1;
+    // The new name itself must outlast a power loss: the folder that holds it is synced too.
+    int dir = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        int err = fsync(dir) == 0 ? 0 : errno;
+        close(dir);
+        if (err == EIO) fail(err, path_);
+    }
+}
+
+void CarefulFile::link_in() {
+    if (unnamed_) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        auto link_as = [&](const std::string& name) {
+            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                       ? 0
+                       : errno;
+        };
+        if (!existed_ || mode_ == Mode::create_new) {
+            int err = link_as(path_);
+            if (err == 0) return;
+            if (err == EEXIST && mode_ == Mode::create_new)
+                throw Error(errcode::already_exists, path_ + " exists");
+            if (err != EEXIST) fail(err, path_);
+            // Something took the name meanwhile: it is replaced like an older file.
+        }
+        // A link never replaces a name: the file gets a hidden name of its own for the moment
+        // of the rename over the old one.
+        for (int tries = 0;; ++tries) {
+            std::string name = folder_ + temporary_name();
+            int err = link_as(name);
+            if (err == 0) {
+                tmpname_ = name;
+                break;
+            }
+            if (err != EEXIST || tries == 100) fail(err, path_);
+        }
+    }
+    if (mode_ == Mode::create_new) {
+        // Taken only while free, and never through a link of that name.
+        int err = 0;
+#ifdef RENAME_NOREPLACE
+        if (renameat2(AT_FDCWD, tmpname_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0)
+            err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            err = 0;
+#endif
+            if (link(tmpname_.c_str(), path_.c_str()) != 0) err = errno;
+            if (err == 0) unlink(tmpname_.c_str());
+#ifdef RENAME_NOREPLACE
+        }
+#endif
+        if (err == EEXIST) throw Error(errcode::already_exists, path_ + " exists");
+        if (err != 0) fail(err, path_);
+        tmpname_.clear();
+        return;
+    }
+    if (rename(tmpname_.c_str(), path_.c_str()) != 0) fail(errno, path_);
+    tmpname_.clear();
 }
 
 }  // namespace kv

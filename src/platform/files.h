@@ -2,6 +2,8 @@
 // the existence test with wildcards, and text files that never leave a half-written file behind.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -36,8 +38,8 @@ class TextReader {
     std::size_t pos_ = 0;
 };
 
-// A text file written to a temporary file beside its target and renamed over it by commit(), so
-// a failure (a full disk: Error 61) leaves any earlier file as it was.
+// A text file gathered in memory and written by commit() as a CarefulFile, so a failure (a full
+// disk: Error 61) leaves any earlier file as it was.
 class TextWriter {
   public:
     explicit TextWriter(std::string_view name);
@@ -57,12 +59,68 @@ class TextWriter {
     std::string buf_;
 };
 
-// Finishes a temporary file written beside path: syncs it, gives it the permissions a file at
-// path has (or the usual ones), closes it and renames it over path. Returns 0, or the errno of
-// the step that failed; the temporary file is then removed.
-int replace_file(int fd, const std::string& tmpname, const std::string& path);
-
 // The error code for an errno value of a failed file operation.
 int file_error_code(int err);
+
+// What writing to a name meets, found by following symbolic links to the node they lead to.
+enum class OutputKind {
+    none,     // nothing there yet: a new file
+    file,     // a plain file the user may write: replaced whole
+    device,   // a character device (a plotter, a printer): written in place
+    fifo,     // a named pipe: written in place, and only while something reads it
+    refused,  // a folder, a block device, a socket, a file the user may not write, a link loop
+};
+struct OutputNode {
+    OutputKind kind = OutputKind::none;
+    std::string path;  // the node written: for a symbolic link the file it leads to
+};
+OutputNode output_node(std::string_view name);
+
+// True when a typed name holds "*" or "?", which name no one file to write.
+bool has_wildcards(std::string_view name);
+
+// True when anything at all (a hidden file, a link, a dangling link, a pipe) has the name.
+bool name_taken(std::string_view name);
+
+// Error code of a file that is there already (a picture's name taken while it was written).
+namespace errcode {
+constexpr int already_exists = 58;
+}
+
+// The one careful way every file of the program is written. A plain file goes to an unnamed
+// file in its folder (where the system has them, else a hidden named one), which commit() syncs,
+// gives the old file's owner and permission bits, links in and renames over the name, and then
+// syncs the folder: a failure or a killed process leaves an earlier file as it was and no
+// temporary behind. A device or a pipe is written in place. Every failure throws Error.
+class CarefulFile {
+  public:
+    enum class Mode {
+        replace,     // the name's node is replaced (or written in place)
+        create_new,  // the name must not exist in any form, up to the moment it is linked in
+    };
+    explicit CarefulFile(std::string_view name, Mode mode = Mode::replace);
+    CarefulFile(const CarefulFile&) = delete;
+    CarefulFile& operator=(const CarefulFile&) = delete;
+    ~CarefulFile();  // not committed: nothing of it stays
+
+    void write(std::string_view bytes);
+    void commit();  // create_new: Error already_exists when the name was taken meanwhile
+    const std::string& path() const { return path_; }
+
+  private:
+    void open_temporary(const std::string& folder);
+    void link_in();
+
+    std::string path_, folder_, tmpname_;
+    Mode mode_;
+    int fd_ = -1;
+    bool in_place_ = false, unnamed_ = false, existed_ = false;
+    uid_t old_uid_ = 0;
+    gid_t old_gid_ = 0;
+    mode_t old_mode_ = 0;
+};
+
+// Makes CarefulFile use named temporaries, as on systems without unnamed files (for tests).
+void use_named_temporaries(bool on);
 
 }  // namespace kv

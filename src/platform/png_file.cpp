@@ -11,20 +11,26 @@
 
 namespace kv {
 
-void write_png_indexed(const std::string& path, int width, int height,
-                       const std::vector<std::uint8_t>& index,
-                       const std::vector<std::uint32_t>& palette) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
+namespace {
+
+void append_bytes(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
+}
+
+void no_flush(png_structp) {}
+
+}  // namespace
+
+std::string encode_png_indexed(int width, int height, const std::vector<std::uint8_t>& index,
+                               const std::vector<std::uint32_t>& palette) {
+    std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::remove(path.c_str());
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot make a PNG picture");
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, append_bytes, no_flush);
     // Sixteen colours or fewer: four bits a pixel, two pixels a byte.
     int depth = palette.size() <= 16 ? 4 : 8;
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_PALETTE,
@@ -52,7 +58,20 @@ void write_png_indexed(const std::string& path, int width, int height,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+    return out;
+}
+
+void write_png_indexed(const std::string& path, int width, int height,
+                       const std::vector<std::uint8_t>& index,
+                       const std::vector<std::uint32_t>& palette) {
+    const std::string bytes = encode_png_indexed(width, height, index, palette);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::remove(path.c_str());
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 RgbImage read_png_rgb(const std::string& path) {

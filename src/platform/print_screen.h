@@ -7,7 +7,9 @@
 
 namespace kv {
 
-// Returns the name written, or "" when every name up to KVSCR999.PNG is taken.
-std::string print_screen(const Screen& screen);
+// Returns the name written, or "" when none was: every name up to KVSCR999.PNG is taken, or the
+// picture could not be written, which "Cannot write " + name on row 25 then says. It never ends
+// the session.
+std::string print_screen(Screen& screen);
 
 }  // namespace kv

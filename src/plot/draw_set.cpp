@@ -7,6 +7,7 @@
 
 #include "data/store.h"
 #include "plot/label_writer.h"
+#include "plot/symbols.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -117,7 +118,7 @@ void draw_points(Program& p, int first, int last) {
     last = std::min(last, int(st.setcount[c]));
     const std::string& symbol = st.symbol[c];
     const std::string& fill = p.hardcopy.symfill[c];
-    const bool shape = st.shapesym[c], dots = pl.noline[c] != 0, plotter = pl.toplotter;
+    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0, plotter = pl.toplotter;
     const int start = st.setstart[c];
     // Without the plotter a symbol is only its screen image, looked up once for the set.
     const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
@@ -171,7 +172,12 @@ void draw_set(Program& p) {
     legend(p);
     normalise_current(p);
     pl.subsetcolour = pl.setcolour[c];
-    if (pl.toplotter && !st.shapesym[c]) plotter_line(p, "SM" + st.symbol[c] + ";");
+    // Symbol mode stays in force until the next "SM": a set drawn with shapes must not inherit
+    // the character of the set before it.
+    if (!plotter_draws_shape(st.symbol[c]))
+        symbol_mode(p, st.symbol[c]);
+    else if (pl.symbol_mode)
+        symbol_mode(p, "");
     if (pl.linestyle == "F") {
         flashing_display(p);
         return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plot/hpgl_channel.h"
+#include "ui/console.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -12,8 +13,16 @@ void plotter_line(Program& p, std::string_view command) {
     if (p.plot.toplotter && p.plot.hpgl) p.plot.hpgl->line(command);
 }
 
-void write_label(Program& p, std::string_view text) {
+void symbol_mode(Program& p, std::string_view symbol) {
+    if (!p.plot.toplotter) return;
+    plotter_line(p, "SM" + std::string(symbol) + ";");
+    p.plot.symbol_mode = !symbol.empty();
+}
+
+void write_label(Program& p, std::string_view label) {
     const HardcopyState& hc = p.hardcopy;
+    // A control character would end LB early or reach the plotter as a command.
+    const std::string text = printable(label);
     const std::string full = "SR" + num_text(hc.chw) + "," + num_text(hc.chh) + ";";
     const std::string small = "SR" + num_text(hc.chw / 1.5f) + "," + num_text(hc.chh / 1.5f) + ";";
     bool sup = false, sub = false;
@@ -38,6 +47,7 @@ void write_label(Program& p, std::string_view text) {
             plotter_line(p, std::string("LB") + c + '\x03');
         }
     }
+    if (sup || sub) plotter_line(p, full);
 }
 
 float labellen(std::string_view text) {

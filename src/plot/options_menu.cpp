@@ -6,6 +6,7 @@
 #include "app/shared.h"
 #include "config/config.h"
 #include "plot/pipeline.h"
+#include "plot/symbols.h"
 
 namespace kv {
 
@@ -21,11 +22,12 @@ void choose_symbol(Program& p) {
     if (s == ".") {
         s.clear();
     } else if (s == "d" || s == "t" || s == "s") {
-        // Typed in lower case, the letter asks for the plotter's drawn shape.
+        // Typed in lower case, the letter is the plotter's drawn shape.
         s = upper(s);
-        st.shapesym[c] = true;
     }
     st.symbol[c] = s;
+    // The plotter draws what the screen shows: a shape for T, S and D, else a character.
+    st.shapesym[c] = plotter_draws_shape(s);
     if (st.curset == 0) return;
     if (!st.unplotted) plot_pipeline(p);
 }

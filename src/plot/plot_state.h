@@ -30,6 +30,7 @@ struct PlotState {
     std::int16_t pen = 0;
     bool penlifted = false;
     bool keysym_off = false;
+    bool symbol_mode = false;  // an "SM" with a character is in force on the plotter
     float symw = 0, symh = 0, symstretch = 0;
     std::string linestyle;  // "L", "P", "" or "F" (the flashing display)
     float flash_dx = 0, flash_dy = 0;

@@ -13,6 +13,10 @@ const Image* SymbolImages::for_symbol(std::string_view s) const {
     return i == std::string_view::npos ? nullptr : &sym[i];
 }
 
+bool plotter_draws_shape(std::string_view s) {
+    return s == "T" || s == "S" || s == "D";
+}
+
 int symbol_colour(std::string_view s) {
     if (s.size() != 1) return 1;
     std::size_t i = symbol_letters.find(s[0]);

@@ -21,6 +21,10 @@ struct SymbolImages {
     const Image* for_symbol(std::string_view s) const;
 };
 
+// True for the three symbols the plotter draws as shapes ("T", "S", "D"), as the screen shows
+// them; every other symbol is a character of the plotter's symbol mode.
+bool plotter_draws_shape(std::string_view s);
+
 // The colour a symbol letter picks: "T" 1, "S" 2 ... "x" 9, anything else 1.
 int symbol_colour(std::string_view s);
 

@@ -655,9 +655,18 @@ TEST(Config, SaveQuestions) {
     f.file("a.cfg", "");
     kv::save_config(f.p());
     EXPECT_TRUE(f.told("Cannot write sub"));
-    EXPECT_TRUE(f.told("Cannot write *.cfg"));
+    EXPECT_TRUE(f.told("No wildcards in a name to write"));
+    EXPECT_FALSE(f.exists("*.cfg"));
     EXPECT_EQ(f.read("good.cfg"), kv::config_text(f.p()));
     EXPECT_TRUE(std::filesystem::is_directory(f.dir + "/sub"));
+
+    // A link is written through: the file it leads to is replaced, the link stays.
+    Rig l("link.cfg<CR>y<CR>");
+    l.file("kept.cfg", "the old file\r\n");
+    std::filesystem::create_symlink("kept.cfg", l.dir + "/link.cfg");
+    kv::save_config(l.p());
+    EXPECT_TRUE(std::filesystem::is_symlink(l.dir + "/link.cfg"));
+    EXPECT_EQ(l.read("kept.cfg"), kv::config_text(l.p()));
 }
 
 TEST(Config, DiskFullKeepsTheOldFileAndAsksAgain) {

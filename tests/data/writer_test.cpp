@@ -2,8 +2,16 @@
 // the new name of a saved massaged set, the save check, a full disk, and the round trip.
 #include "data/writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <functional>
+#include <iostream>
 #include <random>
 
 #include "app/main_loop.h"
@@ -177,7 +185,8 @@ TEST(Writer, OverwriteQuestion) {
 }
 
 TEST(Writer, NamesThatCannotBeWrittenAreAskedAgain) {
-    Rig r("sub<CR>W<CR>nodir/x.dat<CR>W<CR>good.dat<CR>W");
+    // The folder is refused at once, the missing folder when the file is created.
+    Rig r("sub<CR><CR>nodir/x.dat<CR>W<CR>good.dat<CR>W");
     std::filesystem::create_directory(r.dir + "/sub");
     committed(r, "IN.DAT", {{1, 2}});
     r.st().massaged = true;
@@ -187,6 +196,135 @@ TEST(Writer, NamesThatCannotBeWrittenAreAskedAgain) {
     EXPECT_EQ(r.read("good.dat"), crlf({"Output to good.dat", "START", pt(" 1", " 2")}));
     EXPECT_EQ(r.st().ncomments, 1);  // the failed attempts left no trace
     EXPECT_EQ(r.st().curname, "good.dat");
+}
+
+// Whatever a typed name stands for: wildcards are refused; a link is written through and stays; a
+// hidden file, a dangling link, a device and a pipe get the overwrite question and are written
+// (a device and a pipe in place); a folder, a socket and a pipe that nothing reads are never
+// replaced. Each refusal says so and asks for a name again (answered here with an empty one).
+TEST(Writer, NamesOfEveryKind) {
+    namespace fs = std::filesystem;
+    const std::string written = crlf({"Output to N", "START", pt(" 1", " 2")});
+    auto output = [&](const std::string& name) {
+        std::string w = written;
+        return w.replace(w.find('N'), 1, name);
+    };
+    struct Case {
+        std::string name;
+        std::function<bool(Rig&)> make;  // false: cannot be arranged here
+        std::string keys;                // after the name
+        std::string message;             // "" when none
+        std::function<void(Rig&)> check;
+    };
+    const std::string refused = "<CR><CR><CR>", overwrite = "<CR>Y<CR>W";
+    auto is_link_to = [](Rig& r, const std::string& link, const std::string& to) {
+        EXPECT_TRUE(fs::is_symlink(r.dir + "/" + link));
+        EXPECT_EQ(fs::read_symlink(r.dir + "/" + link), to);
+    };
+    int reader = -1;
+    const std::vector<Case> cases = {
+        {"*.dat",
+         [](Rig& r) {
+             r.file("a.dat", "old\r\n");
+             return true;
+         },
+         refused, "No wildcards in a name to write",
+         [](Rig& r) {
+             EXPECT_EQ(r.files(), std::vector<std::string>{"a.dat"});
+             EXPECT_EQ(r.read("a.dat"), "old\r\n");
+         }},
+        {"a?.dat", [](Rig&) { return true; }, refused, "No wildcards in a name to write",
+         [](Rig& r) { EXPECT_TRUE(r.files().empty()); }},
+        {"sub", [](Rig& r) { return fs::create_directory(r.dir + "/sub"); }, refused,
+         "Cannot write sub", [](Rig& r) { EXPECT_TRUE(fs::is_directory(r.dir + "/sub")); }},
+        {"link.dat",
+         [](Rig& r) {
+             fs::create_directory(r.dir + "/real");
+             r.file("real/target.dat", "old\r\n");
+             fs::create_symlink("real/target.dat", r.dir + "/link.dat");
+             return true;
+         },
+         overwrite, "",
+         [&](Rig& r) {
+             is_link_to(r, "link.dat", "real/target.dat");
+             EXPECT_EQ(r.read("real/target.dat"), output("link.dat"));
+             EXPECT_EQ(r.files().size(), 2u);
+         }},
+        {"dangling.dat",
+         [](Rig& r) {
+             fs::create_symlink("made.dat", r.dir + "/dangling.dat");
+             return true;
+         },
+         overwrite, "",
+         [&](Rig& r) {
+             is_link_to(r, "dangling.dat", "made.dat");
+             EXPECT_EQ(r.read("made.dat"), output("dangling.dat"));
+         }},
+        {".hidden.dat",
+         [](Rig& r) {
+             r.file(".hidden.dat", "old\r\n");
+             return true;
+         },
+         overwrite, "", [&](Rig& r) { EXPECT_EQ(r.read(".hidden.dat"), output(".hidden.dat")); }},
+        {"pipe",
+         [&](Rig& r) {
+             if (mkfifo((r.dir + "/pipe").c_str(), 0644) != 0) return false;
+             reader = open((r.dir + "/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+             return reader >= 0;
+         },
+         overwrite, "",
+         [&](Rig& r) {
+             char buf[256];
+             ssize_t n = read(reader, buf, sizeof buf);
+             close(reader);
+             EXPECT_EQ(std::string(buf, std::size_t(std::max<ssize_t>(n, 0))), output("pipe"));
+             EXPECT_TRUE(fs::is_fifo(r.dir + "/pipe"));
+         }},
+        {"unread", [](Rig& r) { return mkfifo((r.dir + "/unread").c_str(), 0644) == 0; },
+         "<CR>Y<CR>W<CR><CR>", "Cannot write unread",
+         [](Rig& r) { EXPECT_TRUE(fs::is_fifo(r.dir + "/unread")); }},
+        {"sock",
+         [](Rig& r) {
+             int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::snprintf(a.sun_path, sizeof a.sun_path, "%s/sock", r.dir.c_str());
+             bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+             close(s);
+             return ok;
+         },
+         refused, "Cannot write sock", [](Rig& r) { EXPECT_TRUE(fs::is_socket(r.dir + "/sock")); }},
+        {"null",
+         [](Rig& r) {
+             return mknod((r.dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         overwrite, "",
+         [](Rig& r) {
+             EXPECT_TRUE(fs::is_character_file(r.dir + "/null"));
+             EXPECT_EQ(r.files().size(), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r(c.name + c.keys);
+        if (!c.make(r)) {
+            std::cout << "not arranged here: " << c.name << "\n";
+            continue;
+        }
+        committed(r, "IN.DAT", {{1, 2}});
+        r.st().massaged = true;
+        kv::write_set(r.p());
+        EXPECT_EQ(r.printed("Verify: overwrite " + c.name + "<N>"), c.keys != refused);
+        // Only a file holds the set afterwards: a device or a pipe leaves it massaged.
+        const bool saved = c.keys == overwrite && c.name != "pipe" && c.name != "null";
+        EXPECT_EQ(r.st().massaged, !saved);
+        EXPECT_EQ(r.st().curname, saved ? c.name : "IN.DAT");
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.times_told(c.message), 1);
+        }
+        c.check(r);
+        EXPECT_TRUE(r.t.keyboard.wait_key_for(0).empty()) << "every key used";
+    }
 }
 
 TEST(Writer, DiskFullKeepsTheOldFileAndAsksAgain) {

@@ -1,7 +1,9 @@
 // The hard copy through the real program: the screen dump, the menus as shown, and a file name
 // that cannot be created.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "hardcopy/hardcopy_menu.h"
@@ -115,6 +117,33 @@ TEST(HardcopySession, FileThatCannotBeCreated) {
     EXPECT_FALSE(std::filesystem::exists(r.dir + "/NOSUCH"));
 }
 
+// Names the HPGL file cannot take: wildcards and a folder at the question, a pipe that nothing
+// reads when "Go" opens it. Each says so and asks for a name again; the plot goes to the next.
+TEST(HardcopySession, NamesRefusedAndAskedAgain) {
+    Session s = with_sweep("hardcopy-names-refused",
+                           "HH*.PLT<CR><CR>SUB<CR><CR>PIPE<CR>Y<CR>G<CR>"
+                           "OUT.PLT<CR>G<CR><CR><CR><CR>QE");
+    s.prepare = [](const std::string& dir) {
+        std::filesystem::create_directory(dir + "/SUB");
+        mkfifo((dir + "/PIPE").c_str(), 0644);
+    };
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 No wildcards in a name to write (<CR> to cont.)"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Cannot write SUB (<CR> to cont.)"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Verify: overwrite PIPE <N>"));
+    EXPECT_TRUE(r.transcript_has("text 1 1 Cannot write PIPE (<CR> to cont.)"));
+    EXPECT_FALSE(r.transcript_has(
+        "text 1 1 There appears to be a problem with your plotter (<CR> to cont.)"));
+    EXPECT_EQ(std::count(r.transcript.begin(), r.transcript.end(),
+                         "text 1 1 Name of output file for HPGL commands? "),
+              4);
+    EXPECT_EQ(r.file("OUT.PLT").rfind("IN;\r\n", 0), 0u);
+    EXPECT_FALSE(r.has_file("*.PLT"));
+    EXPECT_TRUE(std::filesystem::is_directory(r.dir + "/SUB"));
+    EXPECT_TRUE(std::filesystem::is_fifo(r.dir + "/PIPE"));
+}
+
 // The overwrite check: a beep, the question on row 1, and "N" asks for another name.
 TEST(HardcopySession, OverwriteQuestion) {
     Session s = with_sweep("hardcopy-overwrite",
@@ -130,6 +159,40 @@ TEST(HardcopySession, OverwriteQuestion) {
     EXPECT_TRUE(r.transcript_has("text 1 1 Verify: overwrite OLD.PLT <N>"));
     EXPECT_FALSE(r.has_file("NEW.PLT"));
     EXPECT_EQ(r.file("OLD.PLT").rfind("IN;\r\n", 0), 0u);
+}
+
+// On paper each set carries the symbol the screen shows: a "*" given to a set that started with
+// a drawn shape is written in symbol mode, and the square set after it ends that mode. An
+// unclosed superscript in the X-axis label does not shrink the graph label after it, and a
+// single "." takes a label away.
+TEST(HpglFile, SymbolsAsOnTheScreenAndLabelsThatEnd) {
+    Session s = with_sweep("hardcopy-symbols-labels",
+                           "OS*<CR>DRB.DAT<CR>R\nS\n"
+                           "HHOUT.PLT<CR>G<CR><CR>a]b<CR><CR>c<CR>"
+                           "HHOUT2.PLT<CR>G<CR><CR>.<CR><CR><CR>"
+                           "HHOUT3.PLT<CR>G<CR><CR><CR><CR><CR>QE");
+    s.files["B.DAT"] = "0 5\n1 3\n2 2\n3 0\n";
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string plot = r.file("OUT.PLT");
+    const std::size_t star = plot.find("\r\nSM*;\r\n"), end = plot.find("\r\nSM;\r\n"),
+                      square = plot.find("\r\nUC-99,-2,");
+    ASSERT_NE(star, std::string::npos) << "A.DAT's star";
+    ASSERT_NE(square, std::string::npos) << "B.DAT's squares";
+    EXPECT_TRUE(star < end && end < square) << "symbol mode ended before the squares";
+
+    // "a]b": the small size for "b", the base size again before the graph label's "c".
+    const std::size_t b = plot.find("LBb\x03\r\n"), c = plot.find("LBc\x03\r\n");
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    const std::string between = plot.substr(b, c - b);
+    EXPECT_NE(between.find("SR 1.62533, 3;"), std::string::npos) << between;
+
+    // "." cleared the X-axis label: the next hard copy offers no default and writes no letter.
+    EXPECT_TRUE(r.transcript_has("text 1 1 X-axis label <a]b>? "));
+    EXPECT_EQ(r.file("OUT2.PLT").find("LBa\x03"), std::string::npos);
+    EXPECT_EQ(r.file("OUT3.PLT").find("LBa\x03"), std::string::npos);
+    EXPECT_NE(r.file("OUT3.PLT").find("LBc\x03"), std::string::npos) << "the graph label kept";
 }
 
 }  // namespace

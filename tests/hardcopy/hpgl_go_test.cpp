@@ -162,24 +162,31 @@ TEST(Go, ReplacesAnOlderFile) {
 }
 
 // A name that cannot be created fails when "Go" opens it, with a code that abandons the hard
-// copy (Error 52), and nothing is drawn.
+// copy (Error 52), and nothing is drawn. A folder (or wildcards) is refused by the name question;
+// one that takes the name after the question is refused by the channel, which leaves it be.
 TEST(Go, NameThatCannotBeCreated) {
     const std::string dir = folder("refused");
-    fs::create_directories(dir + "/AFOLDER");
-    for (const std::string& name : {dir + "/NOSUCH/OUT.PLT", dir + "/AFOLDER", dir + "/A*.PLT"}) {
-        SCOPED_TRACE(name);
-        HardcopyRig t("H" + name + "<CR>G");
-        t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
-        int code = 0;
-        try {
-            hardcopy_menu(t.p());
-        } catch (const Error& e) {
-            code = e.code();
-        }
-        EXPECT_EQ(code, errcode::bad_name);
-        EXPECT_FALSE(t.p().plot.toplotter);
-        EXPECT_EQ(t.p().plot.hpgl, nullptr);
+    HardcopyRig t("H" + dir + "/NOSUCH/OUT.PLT<CR>G");
+    t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
+    int code = 0;
+    try {
+        hardcopy_menu(t.p());
+    } catch (const Error& e) {
+        code = e.code();
     }
+    EXPECT_EQ(code, errcode::bad_name);
+    EXPECT_FALSE(t.p().plot.toplotter);
+    EXPECT_EQ(t.p().plot.hpgl, nullptr);
+    EXPECT_EQ(entries(dir), 0u);
+
+    fs::create_directories(dir + "/AFOLDER");
+    try {
+        HpglFileChannel channel(dir + "/AFOLDER");
+        ADD_FAILURE() << "a folder was taken";
+    } catch (const HpglFileRefused& e) {
+        EXPECT_EQ(e.code(), errcode::access);
+    }
+    EXPECT_TRUE(fs::is_directory(dir + "/AFOLDER"));
     EXPECT_EQ(entries(dir), 1u) << "only the folder";
 }
 

@@ -214,5 +214,50 @@ TEST(DataLabels, KeysAndSteps) {
     EXPECT_TRUE(before == after) << "the keys stamp nothing on the screen";
 }
 
+// Each label starts at the base size whatever the one before left open, and a text holding a
+// control character (a character 3 would end LB early) is not sent at all.
+TEST(LabelWriter, BaseSizeAfterEachLabelAndNoControlCharacters) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const std::string full = "SR 1.62533, 3;", small = "SR 1.08355, 2;";
+    const Case cases[] = {
+        {"ab", {"LBa\x03", "LBb\x03"}},
+        {"a]b[", {"LBa\x03", "CP0,.3;" + small, "LBb\x03", full + "CP0,-.3;"}},
+        {"a]b", {"LBa\x03", "CP0,.3;" + small, "LBb\x03", full}},
+        {"a[b", {"LBa\x03", "CP0,-.1;" + small, "LBb\x03", full}},
+        {"a\x03" "b", {}},
+        {"x\ty", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HardcopyRig t;
+        t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
+        t.sizes("H");
+        t.p().plot.toplotter = true;
+        write_label(t.p(), c.text);
+        EXPECT_EQ(t.hpgl.lines, c.lines);
+    }
+}
+
+// A single "." takes a label away; an empty answer keeps it.
+TEST(AxisLabels, PointClearsALabel) {
+    HardcopyRig t(".<CR><CR>.<CR>");
+    t.plot_set("A.DAT", {{0, 0}, {1, 1}}, "", false, true);
+    t.sizes("H");
+    HardcopyState& hc = t.p().hardcopy;
+    hc.xlabel = "Field";
+    hc.ylabel = "R";
+    hc.graphlabel = "Run 7";
+    axis_labels(t.p());
+    EXPECT_EQ(hc.xlabel, "");
+    EXPECT_EQ(hc.ylabel, "R");
+    EXPECT_EQ(hc.graphlabel, "");
+    EXPECT_EQ(t.find("LBF\x03"), -1);
+    EXPECT_GE(t.find("LBR\x03"), 0);
+}
+
 }  // namespace
 }  // namespace kv

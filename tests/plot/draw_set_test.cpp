@@ -122,7 +122,8 @@ TEST(LabelWriter, MarkupAndLength) {
     const Case cases[] = {
         {"H[2]O", 2 + 1 / 1.5f, {"LBH\x03", sub_open, "LB2\x03", sub_close, "LBO\x03"}},
         {"x10]3[", 3 + 1 / 1.5f, {"LBx\x03", "LB1\x03", "LB0\x03", sup_open, "LB3\x03", sup_close}},
-        {"a[2", 1 + 1 / 1.5f, {"LBa\x03", sub_open, "LB2\x03"}},  // open to the end
+        // Open to the end, and the base size back for the next label.
+        {"a[2", 1 + 1 / 1.5f, {"LBa\x03", sub_open, "LB2\x03", "SR 1.5, 3;"}},
         {"[]][", 0, {sub_open, sub_close, sup_open, sup_close}},
         {"", 0, {}},
     };

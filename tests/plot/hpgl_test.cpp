@@ -51,9 +51,14 @@ TEST(HpglRedraw, TwoSetsWithFixedXAxis) {
     EXPECT_EQ(count(out, "SP 4 ;"), 1);
     EXPECT_EQ(count(out, "PU;SP;"), 3);
     EXPECT_EQ(count(out, "SM*;"), 1);
-    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](auto& l) { return l.rfind("SM", 0) == 0; }),
-              1)
-        << "the drawn triangle needs no symbol mode";
+    // The triangle set is drawn as a shape, so it ends the "*" of the set before it: otherwise
+    // every triangle would carry a star on paper that the screen does not show.
+    EXPECT_EQ(count(out, "SM;"), 1);
+    const auto star = std::find(out.begin(), out.end(), "SM*;");
+    const auto end = std::find(out.begin(), out.end(), "SM;");
+    const auto shape =
+        std::find_if(out.begin(), out.end(), [](auto& l) { return l.rfind("UC", 0) == 0; });
+    EXPECT_TRUE(star < end && end < shape);
 
     std::string problem = kvtest::check_golden(
         t.hpgl.text(), kvtest::source_dir() + "/tests/plot/golden/two-sets-fixed-x.hpgl");

@@ -255,11 +255,12 @@ TEST(OptionsMenu, SymbolAnswers) {
         bool shape;
     };
     const Case cases[] = {
-        {"St<CR>", false, "T", true},   // lower-case t, d, s: the plotter's drawn shape
-        {"ST<CR>", false, "T", false},  // upper case keeps the drawing kind
-        {"ST<CR>", true, "T", true},   {"Sx<CR>", true, "x", true},
-        {"S.<CR>", false, "", false},  // no symbol
-        {"S<CR>", true, "*", true},    // an empty answer keeps the symbol
+        // The plotter draws what the screen shows: T, S and D (typed in either case) as shapes,
+        // every other symbol as a character, whatever the set's shape flag was.
+        {"St<CR>", false, "T", true},   {"ST<CR>", false, "T", true},
+        {"ST<CR>", true, "T", true},    {"Sx<CR>", true, "x", false},
+        {"S*<CR>", true, "*", false},   {"S.<CR>", false, "", false},  // no symbol
+        {"S<CR>", false, "*", false},  // an empty answer keeps the symbol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -2,7 +2,9 @@
 #include "support/session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +94,14 @@ SessionResult Session::run() const {
     r.dir = dir.string();
     for (const auto& [file, text] : files) write_file(r.dir + "/" + file, text);
     write_file(r.dir + "/keys.kv", keys);
+    if (as_nobody) {
+        for (const char* f : {"stdout.txt", "stderr.txt", "transcript.txt", "end.png", "end.txt"}) {
+            write_file(r.dir + "/" + f, "");
+            chmod((r.dir + "/" + f).c_str(), 0666);
+        }
+        chmod(r.dir.c_str(), 0777);
+    }
+    if (prepare) prepare(r.dir);
 
     std::vector<std::string> argv_s = {KV_BINARY,       "--headless",     "--keys",       "keys.kv",
                                        "--transcript",  "transcript.txt", "--screenshot", "end.png",
@@ -111,21 +121,39 @@ SessionResult Session::run() const {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (file_size_limit > 0) {
+            rlimit lim{rlim_t(file_size_limit), rlim_t(file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
+        }
+        if (as_nobody && geteuid() == 0) {
+            const gid_t nogroup = 65534;
+            if (setgroups(1, &nogroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(124);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    auto killed_at = std::chrono::steady_clock::now() + std::chrono::duration<double>(kill_after);
     int status = 0;
     for (;;) {
         pid_t w = waitpid(pid, &status, WNOHANG);
         if (w == pid) break;
+        if (kill_after > 0 && std::chrono::steady_clock::now() > killed_at) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             status = -1;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // A kill at a chosen moment needs a finer look than the time-out.
+        if (kill_after > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (status == -1)
         r.exit_status = -1;

@@ -1,6 +1,7 @@
 // Running the real program headless in a folder of its own, and reading what came out.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct Session {
     std::vector<std::string> args;             // further arguments: options, a file name
     std::map<std::string, std::string> files;  // written into the folder before the start
     double timeout = 60;
+    // Called with the folder once the files are in it: links, pipes, permission bits.
+    std::function<void(const std::string& dir)> prepare = nullptr;
+    long file_size_limit = 0;  // bytes, as "ulimit -f" sets it; 0: none
+    // The program runs as the user nobody where the tests run as root (else as the user itself);
+    // the folder and the files the run writes are open to it.
+    bool as_nobody = false;
+    double kill_after = 0;  // seconds; the program is killed then (exit status 137)
 
     SessionResult run() const;
 };

@@ -100,15 +100,12 @@ SdlEvents::SdlEvents(Screen& screen, SdlVideo& video) : screen_(screen), video_(
     SDL_StartTextInput();
 }
 
-// A picture that cannot be written costs the user the picture, not the session.
+// A picture that cannot be written costs the user the picture, not the session (row 25 says so).
 void SdlEvents::save_screen() {
     if (!screen_.is_open()) return;
-    try {
-        if (print_screen(screen_).empty())
-            std::cerr << "kurvanta: no free name for the screen picture (KVSCR999.PNG is taken)\n";
-    } catch (const std::runtime_error& err) {
-        std::cerr << "kurvanta: " << err.what() << "\n";
-    }
+    if (print_screen(screen_).empty())
+        std::cerr << "kurvanta: the screen picture was not saved (written up to KVSCR999.PNG, or "
+                     "the folder refuses it)\n";
 }
 
 void SdlEvents::key_down(const SDL_Event& e) {
