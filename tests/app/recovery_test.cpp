@@ -1,73 +1,73 @@
-// The save check and the recovery on a whole program: what the user was doing goes on after a
-// full disk has been told and the set saved at a second name.
+// The save check through the real program: what the user was doing goes on after a full disk
+// has been told and the set saved at a second name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
-#include "app/main_loop.h"
-#include "app/shared.h"
-#include "data/data_rig.h"
+#include "support/session.h"
 #include "support/small_disk.h"
 
 namespace {
 
-using datatest::Rig;
+using kvtest::Session;
+using kvtest::SessionResult;
 
-// A massaged set of some 40 KB, which does not fit the small disk.
-void massaged_set(Rig& r) {
-    kv::Store& st = r.st();
-    st.nsets = st.curset = 1;
-    st.curname = st.setname[1] = "IN.DAT";
-    st.readcount[1] = st.setcount[1] = 2000;
-    for (std::size_t i = 1; i <= 2000; ++i) st.xstore[i] = st.ystore[i] = float(i);
-    st.setstart[2] = 2001;
-    st.massaged = true;
-    r.p().axes.firstplot = false;
-    r.p().app.recovery_armed = true;
-}
-
-// The position of the first printed text from `from` on that is `text`; npos when none.
-std::size_t printed_at(const std::vector<std::string>& texts, const std::string& text,
-                       std::size_t from = 0) {
-    auto at =
-        std::find(texts.begin() + std::ptrdiff_t(std::min(from, texts.size())), texts.end(), text);
-    return at == texts.end() ? std::string::npos : std::size_t(at - texts.begin());
+// A data file of n points, some 20 bytes each: 2000 of them do not fit the small disk.
+std::string points_file(int n, int period) {
+    std::string f = "START\r\n";
+    for (int i = 1; i <= n; ++i) f += std::to_string(i) + " " + std::to_string(i % period) + "\r\n";
+    return f;
 }
 
 TEST(SaveCheck, DiskFullSavesAtTheSecondNameAndTheActionGoesOn) {
     struct Case {
-        const char* keys;  // the action, up to the save check's question
-        bool allresident;  // false: a redraw must save the set first
-        const char* then;  // what the action asks or shows next
+        const char* name;
+        const char* action;  // the keys after the massage that lead to the save check
+        bool two_big_sets;   // not all held: leaving the massage menu redraws, and must save first
+        const char* then;    // what the action asks or shows next
+        const char* finish;  // the keys from there to the end of the run
     };
     const Case cases[] = {
-        {"Q", true, "  Exit-kurvanta  Reset  Cancel  "},
-        {"DR", true, "Name of data file(/N if no comments)? "},
-        {"OR", true, "Configuration filename? "},
-        {"AR", false, "Rescaling"},
+        {"quit", "Q", false, "text 1 1   Exit-kurvanta  Reset  Cancel  ", "E"},
+        {"read", "DR", false, "text 1 1 Name of data file(/N if no comments)? ", "<CR>QE"},
+        {"restore", "OR", false, "text 1 1 Configuration filename? ", "<CR>QE"},
+        {"redraw", "", true, "text 1 1 Rescaling", "QE"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        // The key after the action answers the save check's question (or the forced save's
-        // message) with its default.
-        Rig r(std::string(c.keys) + "<CR>full/x.dat<CR><CR>saved.dat<CR>");
-        kvtest::SmallDisk full(r.dir + "/full");
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("save-check-full-") + c.name;
+        kvtest::SmallDisk full(std::string(KV_BINARY_DIR) + "/session-runs/" + name + "-disk");
         if (!full.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here to fill";
-        massaged_set(r);
-        r.st().allresident = c.allresident;
-        try {
-            kv::main_loop(r.p());
-        } catch (const kv::ScriptEnded&) {
+        Session s;
+        s.name = name;
+        s.timeout = 20;
+        if (c.two_big_sets) {
+            s.files = {{"A.DAT", points_file(9000, 50)}, {"IN.DAT", points_file(9000, 40)}};
+            s.args = {"A.DAT"};
+            s.keys = "DRIN.DAT<CR>RS";
+        } else {
+            s.files = {{"IN.DAT", points_file(2000, 50)}};
+            s.args = {"IN.DAT"};
         }
-        const std::vector<std::string> texts = r.texts();
-        const std::size_t told = printed_at(texts, "Disk full (<CR> to cont.)");
-        ASSERT_NE(told, std::string::npos);
-        const std::size_t asked = printed_at(texts, "Name of output file? ", told);
-        ASSERT_NE(asked, std::string::npos);
-        EXPECT_NE(printed_at(texts, c.then, asked), std::string::npos);
-        EXPECT_EQ(r.read("saved.dat").substr(0, 26), "Output to saved.dat\r\nSTART");
-        EXPECT_FALSE(r.st().massaged);
-        EXPECT_EQ(r.st().unsavedset, 0);
+        // X doubled, no comment; the check's question answered with its default.
+        s.keys += std::string("MMMX<CR>2<CR><CR>B") + c.action + "<CR>../" + name +
+                  "-disk/x.dat<CR><CR>saved.dat<CR>" + c.finish;
+        SessionResult r = s.run();
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        const auto& t = r.transcript;
+        auto told = std::find(t.begin(), t.end(), "text 1 1 Disk full (<CR> to cont.)");
+        ASSERT_NE(told, t.end());
+        auto asked = std::find(told, t.end(), "text 1 1 Name of output file? ");
+        ASSERT_NE(asked, t.end());
+        EXPECT_NE(std::find(asked, t.end(), c.then), t.end());
+        const std::string saved = r.file("saved.dat");
+        EXPECT_EQ(saved.substr(0, 32), "X* 2\r\nOutput to saved.dat\r\nSTART");
+        EXPECT_NE(saved.find("\r\n 4000 "), std::string::npos);
+        // Saved once: no second question, and the full disk holds no part of the set.
+        EXPECT_EQ(std::count(t.begin(), t.end(), "text 1 1 Name of output file? "), 2);
+        EXPECT_FALSE(std::filesystem::exists(full.path() + "/x.dat"));
+        EXPECT_FALSE(std::filesystem::exists(full.path() + "/X.DAT"));
     }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "config/line_forms.h"
 #include "support/session.h"
 
 namespace {
@@ -223,6 +225,60 @@ TEST(ConfigSession, SetsWhoseFilesAreMissingAreLeftOutAndKeepToThemselves) {
     EXPECT_TRUE(
         named.transcript_has("text 1 1 Damaged configuration file, line 128 (<CR> to cont.)"));
     EXPECT_FALSE(named.transcript_has("text 1 1 Fatal error  52 (<CR> to cont.)"));
+}
+
+// Damaged configurations that would give sets points they do not have, or values the axis
+// layout cannot take, are refused, and the session goes on as it was.
+TEST(ConfigSession, FilesThatWouldGiveSetsOtherPointsAreRefused) {
+    std::string a = "START\r\n", b = "START\r\n";
+    for (int i = 1; i <= 5; ++i) {
+        a += std::to_string(i) + " " + std::to_string(i * i) + "\r\n";
+        b += std::to_string(i) + " " + std::to_string(30 - i) + "\r\n";
+    }
+    SessionResult first = Session{
+        "config-two-sets",
+        "DRB.DAT<CR>RSOPtwo.cfg<CR>QE",
+        {"A.DAT"},
+        {{"A.DAT", a},
+         {"B.DAT", b}}}.run();
+    ASSERT_EQ(first.exit_status, 0) << first.err;
+    const std::vector<std::string> good = lines_of(first.file("two.cfg"));
+    // Set 2's block starts at line 154; its points are store lines 199 ... 218, every other one.
+    const int setstart2 = 154 + 8, readcount2 = 154 + 22, setcount2 = 154 + 24, store1 = 199;
+    ASSERT_EQ(good[std::size_t(setstart2 - 1)], "6");
+    ASSERT_EQ(good[std::size_t(readcount2 - 1)], "5");
+    ASSERT_EQ(good[std::size_t(setcount2 - 1)], "5");
+    ASSERT_EQ(good[std::size_t(store1 - 1)], kv::config::d_text(1, 1));
+
+    struct Case {
+        const char* what;
+        int line;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"set 2 starting inside set 1", setstart2, "4"},
+        {"set 2 with more points than the file holds", setcount2, "9"},
+        // As the program writes an infinite value.
+        {"a point at infinity", store1, kv::config::d_text(HUGE_VALF, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> l = good;
+        l[std::size_t(c.line - 1)] = c.text;
+        std::string damaged;
+        for (const std::string& line : l) damaged += line + "\r\n";
+        Session s{"config-other-points",
+                  "<SNAP before>ORbad.cfg<CR><CR><CR><SNAP after>QE",
+                  {"P100.DAT"},
+                  {{"P100.DAT", p100()}, {"bad.cfg", damaged}}};
+        s.timeout = 20;
+        SessionResult r = s.run();
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_TRUE(r.transcript_has("text 1 1 Damaged configuration file, line " +
+                                     std::to_string(c.line) + " (<CR> to cont.)"));
+        EXPECT_EQ(differing_pixels(r.png("before"), r.png("after")), 0);
+        EXPECT_EQ(r.row(25, "after"), r.row(25, "before"));
+    }
 }
 
 }  // namespace
