@@ -140,7 +140,8 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         try {
             own.emplace(name);
         } catch (const Error& e) {
-            if (e.code() != errcode::access) {
+            // In a pass, a file that cannot be read is asked for as a missing one is.
+            if (e.code() != errcode::access || !new_set) {
                 st.readcount[c] = 0;  // nothing stale is committed for it later
                 throw;
             }

@@ -28,15 +28,18 @@ void draw_current(Program& p) {
     if (!p.store.missing[std::size_t(p.store.curset)]) draw_set(p);
 }
 
-// Reads set curset again for a pass. A file that cannot be found, or whose name cannot be
-// opened, is asked for; false when the answer is empty.
+// Reads set curset again for a pass. A file that cannot be found, read or even opened by its
+// name is asked for; false when the answer is empty.
 bool reread_for_pass(Program& p) {
     for (;;) {
         try {
             reread_current_set(p);
             return true;
         } catch (const Error& e) {
-            if (e.code() != errcode::not_found && e.code() != errcode::bad_name) throw;
+            if (e.code() == errcode::access)
+                p.ui.show_message("Cannot read " + p.store.curname);
+            else if (e.code() != errcode::not_found && e.code() != errcode::bad_name)
+                throw;
             if (!ask_for_missing_file(p)) return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,24 @@ TEST(ConfigSession, SetsWhoseFilesAreMissingAreLeftOutAndKeepToThemselves) {
     EXPECT_FALSE(moved.transcript_has("text 1 1 Left out of this plot: B.DAT (<CR> to cont.)"));
     EXPECT_EQ(moved.row(25, "after").rfind("B2.DAT", 0), 0u);
     EXPECT_EQ(moved.row(23, "after"), a.row(23));
+
+    // A name that cannot be read (here a folder) is asked for as a missing one is.
+    Session folder{"config-missing-folder",
+                   "ORbig.cfg<CR><CR><CR>B2.DAT<CR><SNAP after>QE",
+                   {},
+                   {{"big.cfg", saved}, {"A.DAT", big_a}, {"B2.DAT", big_b}}};
+    folder.prepare = [](const std::string& dir) {
+        std::filesystem::create_directory(dir + "/B.DAT");
+    };
+    SessionResult unreadable = folder.run();
+    EXPECT_EQ(unreadable.exit_status, 0) << unreadable.err;
+    const std::vector<std::string> told =
+        unreadable.transcript_from("text 1 1 Cannot read B.DAT (<CR> to cont.)");
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(std::find(told.begin(), told.end(), "text 25 1 Please insert disk with B.DAT"),
+              told.end());
+    EXPECT_EQ(unreadable.row(25, "after").rfind("B2.DAT", 0), 0u);
+    EXPECT_EQ(unreadable.row(23, "after"), a.row(23));
 
     // A set's file name longer than a typed one: the file is refused as damaged, not taken and
     // then ended by a fatal error when the name is opened.
