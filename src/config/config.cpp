@@ -14,7 +14,7 @@ namespace {
 
 std::string ask_name(Console& ui) {
     ui.clear_prompt_row();
-    return ui.input("Configuration filename");
+    return ui.input_file_name("Configuration filename");
 }
 
 }  // namespace

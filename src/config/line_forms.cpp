@@ -206,6 +206,9 @@ std::optional<std::pair<float, float>> read_d(std::string_view line) {
     if (!a || a->end >= line.size() || !blank(line[a->end])) return std::nullopt;
     auto b = scan(line, a->end);
     if (!b || !blank_from(line, b->end)) return std::nullopt;
+    // A point is a measured or computed value: INF in a data line is damage, which no axis
+    // could show.
+    if (a->infinite || b->infinite) return std::nullopt;
     auto x = single(*a, line), y = single(*b, line);
     if (!x || !y) return std::nullopt;
     return std::pair{*x, *y};

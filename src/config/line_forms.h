@@ -27,6 +27,7 @@ std::optional<double> read_w(std::string_view line);
 // when several are), and a second save writes the same line. Refused beyond the single range.
 std::optional<float> read_t(std::string_view line);
 std::optional<std::string> read_q(std::string_view line);
+// A data line's two numbers as singles; a line holding INF is refused.
 std::optional<std::pair<float, float>> read_d(std::string_view line);
 
 }  // namespace kv::config

@@ -258,7 +258,8 @@ void cursor(Program& p) {
 
     for (;;) {
         draw_cursor(p);
-        std::string k = p.ui.wait_key();
+        // Shift with an ordinary arrow steps as the shifted keypad arrow does.
+        std::string k = key::keypad_digit(p.ui.wait_key());
         draw_cursor(p);  // the same exclusive-or again: the screen is as it was
         if (k.size() == 1 && k[0] == key::esc) return;
         if (c.zoommode && is_key(k, 'C')) {

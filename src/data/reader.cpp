@@ -264,7 +264,7 @@ void read_named_file(Program& p) {
 
 void read_from_name_prompt(Program& p) {
     for (;;) {
-        p.store.curname = p.ui.ask_text("Name of data file(/N if no comments)");
+        p.store.curname = p.ui.ask_file_name("Name of data file(/N if no comments)");
         if (read_name(p)) return;
     }
 }

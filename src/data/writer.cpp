@@ -40,7 +40,7 @@ void restrict_range(Program& p) {
     const std::size_t c = std::size_t(st.curset);
     long f = ui.ask_integer("Number of first point to be outputted", 1);
     std::string l =
-        ui.ask_string("Number of last point to be outputted ('end' for end of file)", "end");
+        ui.ask_count("Number of last point to be outputted ('end' for end of file)", "end");
     st.outrestricted = true;
     long last = upper(l) == "END" ? st.setcount[c] : point_number(read_number(l));
     // Positions outside the set would write other sets' points (or run off the store): the range
@@ -98,7 +98,7 @@ void writer(Program& p) {
         st.outlast = std::int16_t(st.setstart[c] + st.setcount[c] - 1);
         st.outrestricted = false;
         ui.clear_prompt_row();
-        st.outname = ui.input("Name of output file");
+        st.outname = ui.input_file_name("Name of output file");
         if (st.outname.empty()) return;
         const OutputName check = check_output_name(ui, st.outname);
         if (check == OutputName::refused) continue;

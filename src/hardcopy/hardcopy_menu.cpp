@@ -35,7 +35,7 @@ bool ask_hpgl_name(Program& p) {
     Console& ui = p.ui;
     for (;;) {
         ui.clear_prompt_row();
-        std::string name = ui.input("Name of output file for HPGL commands");
+        std::string name = ui.input_file_name("Name of output file for HPGL commands");
         if (name.empty()) return false;
         const OutputName check = check_output_name(ui, name);
         if (check == OutputName::refused) continue;

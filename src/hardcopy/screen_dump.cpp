@@ -55,7 +55,7 @@ void screen_dump(Program& p) {
     plot_pipeline(p);
 
     ui.clear_status_row();
-    ui.locate(25, int(round_half_even(46 - double(hc.xlabel.size()) / 2)));
+    ui.locate(ui.status_row(), int(round_half_even(46 - double(hc.xlabel.size()) / 2)));
     ui.print(hc.xlabel);
     ui.centre_line(1, hc.graphlabel);
     const std::size_t down = std::min<std::size_t>(hc.ylabel.size(), 23);

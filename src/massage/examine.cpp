@@ -76,7 +76,7 @@ void review_data(Program& p) {
     Console& ui = p.ui;
     const Store& st = p.store;
     ui.clear_prompt_row();
-    const std::string answer = ui.input("Display point # (L for last point)");
+    const std::string answer = ui.input_count("Display point # (L for last point)");
     const double k = upper(answer) == "L" ? st.outlast : round_half_even(read_number(answer));
     if (!(k >= 1 && k <= maxpoints)) {
         ui.show_message("Point # must be from 1 to " + int_text(maxpoints));
@@ -117,8 +117,8 @@ void point_range(Program& p) {
     const std::size_t c = std::size_t(st.curset);
     const int f =
         ui.ask_integer("Number of first point to which next function should be applied", 1);
-    const std::string l = upper(
-        ui.ask_string("Number of last point to which next function should be applied", "end"));
+    const std::string l =
+        upper(ui.ask_count("Number of last point to which next function should be applied", "end"));
     const double last = l == "END" ? st.setcount[c] : round_half_even(read_number(l));
     // Point numbers outside the set would let the next operation work on other sets' points or
     // off the store: refused, and the range stays as it was.

@@ -9,6 +9,7 @@
 
 #include "data/store.h"
 #include "massage/operations.h"
+#include "plot/axis_layout.h"
 #include "plot/pipeline.h"
 #include "ui/numtext.h"
 
@@ -209,6 +210,26 @@ bool fits_single(double v) {
 
 Span operation_span(const Program& p) {
     return {std::max<int>(p.store.outfirst, 1), std::min<int>(p.store.outlast, maxpoints)};
+}
+
+bool column_within_axes(const Program& p, bool x, Span s, const std::vector<float>& changed) {
+    const Store& st = p.store;
+    const std::size_t c = std::size_t(st.curset);
+    const auto& column = x ? st.xstore : st.ystore;
+    const int first = std::min<int>(st.setstart[c], s.first);
+    const int last = std::max<int>(st.setstart[c] + st.setcount[c] - 1, s.last);
+    bool any = false;
+    float lo = 0, hi = 0;
+    for (int pos = std::max(first, 1); pos <= std::min(last, int(maxpoints)); ++pos) {
+        const bool in_set = pos >= st.setstart[c] && pos < st.setstart[c] + st.setcount[c];
+        const bool in_span = pos >= s.first && pos <= s.last;
+        if (!in_set && !in_span) continue;
+        const float v = in_span ? changed[std::size_t(pos - s.first)] : column[std::size_t(pos)];
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    return !any || axes_reach(lo, hi, x ? p.axes.logx : p.axes.logy);
 }
 
 }  // namespace kv

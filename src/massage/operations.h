@@ -39,9 +39,14 @@ struct Span {
 };
 Span operation_span(const Program& p);
 
+// True when the current set's X (or Y) column, its values at the positions of s replaced by
+// changed, can still be laid out on its axis.
+bool column_within_axes(const Program& p, bool x, Span s, const std::vector<float>& changed);
+
 // Replaces every value v at position pos of the chosen column in the operation range by
-// f(v, pos), computed in double. When a result would not fit a single, shows "<what> not
-// possible-- results too large" and changes nothing. True when the values were changed.
+// f(v, pos), computed in double. When a result would not fit a single, or the column would no
+// longer fit its axis, shows "<what> not possible-- results too large" and changes nothing. True
+// when the values were changed.
 template <class F>
 bool change_column(Program& p, std::string_view what, F&& f) {
     const Span s = operation_span(p);
@@ -53,6 +58,10 @@ bool change_column(Program& p, std::string_view what, F&& f) {
             return false;
         }
         out.push_back(float(v));
+    }
+    if (!column_within_axes(p, column_is_x(p), s, out)) {
+        p.ui.show_message(std::string(what) + " not possible-- results too large");
+        return false;
     }
     for (int pos = s.first; pos <= s.last; ++pos)
         column_value(p, pos) = out[std::size_t(pos - s.first)];

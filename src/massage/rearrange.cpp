@@ -143,6 +143,10 @@ void three_d(Program& p) {
         nx.push_back(float(x));
         ny.push_back(float(y));
     }
+    if (!column_within_axes(p, true, s, nx) || !column_within_axes(p, false, s, ny)) {
+        ui.show_message("3-d offsets not possible-- results too large");
+        return;
+    }
     for (int pos = s.first; pos <= s.last; ++pos) {
         st.xstore[std::size_t(pos)] = nx[std::size_t(pos - s.first)];
         st.ystore[std::size_t(pos)] = ny[std::size_t(pos - s.first)];

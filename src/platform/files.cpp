@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file_names.h"
 
 namespace kv {
 
@@ -62,7 +63,7 @@ bool hidden(std::string_view name) {
 }  // namespace
 
 std::string resolve_name(std::string_view typed) {
-    std::string name(typed);
+    std::string name = home_name(typed);
     if (name.empty() || exists(name)) return name;
     std::string out = name[0] == '/' ? "/" : "";
     std::size_t start = name[0] == '/' ? 1 : 0;

@@ -10,7 +10,8 @@
 namespace kv {
 
 // The path a typed name stands for: the name itself when it exists, else, folder by folder, the
-// entry that matches without regard to case (the first in name order when several do).
+// entry that matches without regard to case (the first in name order when several do). A leading
+// "~" is the home folder.
 std::string resolve_name(std::string_view typed);
 
 // True when a plain file (not a folder, not hidden) matches the name; "*" and "?" are wildcards

@@ -52,6 +52,14 @@ std::vector<ScriptItem> parse_key_script(std::string_view text) {
             items.push_back(std::move(it));
             continue;
         }
+        if (tok == "CLIP" || tok.rfind("CLIP ", 0) == 0) {
+            // The text after one blank, exactly: blanks, TABs and line ends included.
+            ScriptItem it;
+            it.kind = ScriptItem::Kind::clip;
+            it.name = std::string(body.size() > 5 ? body.substr(5) : std::string_view());
+            items.push_back(std::move(it));
+            continue;
+        }
         if (tok.rfind("SNAP ", 0) == 0) {
             std::string_view name = body.substr(5);
             while (!name.empty() && name.front() == ' ') name.remove_prefix(1);

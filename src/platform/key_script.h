@@ -10,11 +10,11 @@
 namespace kv {
 
 struct ScriptItem {
-    enum class Kind { key, snap, prtsc };
+    enum class Kind { key, snap, prtsc, clip };
     Kind kind = Kind::key;
     std::string key;     // for keys: one character, or "\0" and a scan code
     bool ahead = false;  // typed ahead: a poll sees it once the key before it has been read
-    std::string name;    // for snaps
+    std::string name;    // for snaps; for clips, the text put on the clipboard
 };
 
 // Parses a key script; throws std::invalid_argument naming the problem (an unknown token, a

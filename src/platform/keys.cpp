@@ -5,6 +5,36 @@
 
 namespace kv::key {
 
+namespace {
+
+int shifted_arrow(const std::string& k) {
+    if (!is_extended(k)) return 0;
+    int scan = last(k) - shifted;
+    return scan == up || scan == down || scan == left || scan == right ? scan : 0;
+}
+
+}  // namespace
+
+std::string keypad_digit(const std::string& k) {
+    switch (shifted_arrow(k)) {
+        case up:
+            return "8";
+        case down:
+            return "2";
+        case left:
+            return "4";
+        case right:
+            return "6";
+        default:
+            return k;
+    }
+}
+
+std::string unshifted(const std::string& k) {
+    int scan = shifted_arrow(k);
+    return scan ? extended(scan) : k;
+}
+
 std::string name(const std::string& k) {
     if (k.empty()) return "";
     if (is_extended(k)) {

@@ -31,6 +31,8 @@ class Keyboard {
     // A poll from a loop that does nothing but wait for the user (the flashing display): the
     // window may rest a moment, and a headless run hands out the next key as a wait would.
     virtual std::string poll_idle() = 0;
+    // The clipboard's text, for a paste key; "" when there is none.
+    virtual std::string clipboard() { return ""; }
 };
 
 class Clock {

@@ -69,7 +69,8 @@ std::uint32_t Screen::ega_rgb(int ega) {
 }
 
 void Screen::open(int width, int height, int text_cols, int colours) {
-    int cell_h = height <= 200 ? 8 : height >= 480 ? 16 : 14;
+    // 16-line cells from 400 lines up: the 720 x 400 text screen has 25 rows, the 480 one 30.
+    int cell_h = height <= 200 ? 8 : height >= 400 ? 16 : 14;
     font_ = &console_font(cell_h);
     width_ = width;
     height_ = height;

@@ -43,6 +43,34 @@ void place(Program& p, float row, float col, const std::string& text) {
     p.ui.print(text);
 }
 
+// Text rows of tick labels. The 25-row screens use the rules as they are; the 640 x 480 screen
+// has 30 rows of 16 pixels, on which an X label goes to the row after the one holding the tick's
+// end, a Y label's middle lies on its tick, and the status row (30) stays below everything.
+int text_rows(Program& p) {
+    return p.ui.screen().rows();
+}
+
+float x_label_row(Program& p, float tl) {
+    const Geometry& g = p.geo;
+    const float below = 0.02f + g.top1 + tl;
+    const int n = text_rows(p);
+    if (n <= 25) return below * 24 / g.Htot + 2;
+    return std::floor(below * float(n) / g.Htot) + 2;
+}
+
+float y_label_row(Program& p, float v) {
+    const Geometry& g = p.geo;
+    const int n = text_rows(p);
+    if (n <= 25) return (g.top1 - v) * 24 / g.Htot + 1;
+    return (g.top1 - v) * float(n) / g.Htot + 0.5f;
+}
+
+// A fixed row of the 25-row screen at the same height of a taller screen.
+float scaled_row(Program& p, int row) {
+    const int n = text_rows(p);
+    return n <= 25 ? float(row) : float(row) * float(n) / 25;
+}
+
 int half_floor(std::size_t len) {
     return int(len / 2);
 }
@@ -83,7 +111,7 @@ void linear_x_axis(Program& p) {
     store_layout(ax, a, true);
     const AxisLayout& l = a.layout;
     const float S = pl.S, tl = pl.tick_len, base = -gap;
-    const float row = (0.02f + g.top1 + tl) * 24 / g.Htot + 2;
+    const float row = x_label_row(p, tl);
     for (int k = 0; k <= l.ticks; ++k) {
         const float u = float(k) * l.frac;
         line(p, u, base - tl, u, base);
@@ -101,6 +129,9 @@ void linear_x_axis(Program& p) {
         const std::size_t len = lab.text.size();
         float col = (g.mleft + u) * 80 / g.Wtot - float(half_floor(len));
         if (k == l.ticks && len > 4) col = col - 1;
+        // A label that would run past the last column moves left, so that it does not wrap.
+        col = float(round_half_even(col));
+        while (col + float(len) - 1 > 80) col = col - 1;
         place(p, row, col, lab.text);
         if (pl.toplotter) {
             float x = u * S - hc.charpitch * hc.chwu * 0.9f * (float(len) / 2 + 0.5f);
@@ -139,8 +170,7 @@ void linear_y_axis(Program& p) {
             line(p, -1.5f * ytl, v, -0.01f, v);
             plot_tick(p, -1.5f * ytl * S, v * S, -ytl * S / 3, v * S);
         }
-        float row = (g.top1 - v) * 24 / g.Htot + 1;
-        if (p.app.cardtype == 8) row = row * 480 / 350;
+        const float row = y_label_row(p, v);
         const float col = (g.mleft - ytl) * 80 / g.Wtot - 5;
         if (l.ticks < 5 || k % 2 == 0) {
             place(p, row, col, lab.text);
@@ -158,10 +188,10 @@ void linear_y_axis(Program& p) {
         return;
     }
     if (g.mleft < 0.14f) {
-        place(p, 13, 3, "x");
-        place(p, 14, 1, "10^" + int_text(l.exp));
+        place(p, scaled_row(p, 13), 3, "x");
+        place(p, scaled_row(p, 14), 1, "10^" + int_text(l.exp));
     } else {
-        place(p, 10, 3, "x10^" + int_text(l.exp));
+        place(p, scaled_row(p, 10), 3, "x10^" + int_text(l.exp));
     }
     pl.yexptext = "x10]" + int_text(l.exp) + "[";
     if (pl.toplotter && hc.ylabelangle == "V") {
@@ -186,7 +216,7 @@ void log_x_axis(Program& p) {
     pl.tick_len = 0.03f;  // and so it stays for the rest of the run
     const float S = pl.S, tl = pl.tick_len, base = -gap;
     const float m = float(la.decades);
-    const float row = (0.02f + g.top1 + tl) * 24 / g.Htot + 2;
+    const float row = x_label_row(p, tl);
     for (int d = 0; d <= la.decades; ++d) {
         const float u = float(d) / m;
         line(p, u, base - tl, u, base);
@@ -242,7 +272,7 @@ void log_y_axis(Program& p) {
         const int e = int(la.dec_lo) + d;
         std::string text = decade_label(e);
         std::string lab = decade_plot_label(e, true);
-        place(p, (g.top1 - v) * 24 / g.Htot + 1, (g.mleft - ytl) * 80 / g.Wtot - float(text.size()),
+        place(p, y_label_row(p, v), (g.mleft - ytl) * 80 / g.Wtot - float(text.size()),
               text);
         if (pl.toplotter) {
             float l = labellen(lab);

@@ -45,6 +45,8 @@ struct AxisState {
 
     // The exponent estimate of the last linear layout (either axis), used when hi is 0.
     float layout_estimate = 0;
+    // The range was cut to what the axes can show: points outside the axes are not drawn.
+    bool clipped = false;
 };
 
 }  // namespace kv

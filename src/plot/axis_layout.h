@@ -19,12 +19,30 @@ std::int16_t decade_ceil(float v);
 struct LinearAxis {
     AxisLayout layout;
     float lo = 0, hi = 0;
+    bool fits = true;  // false: the ends or the span lie beyond single precision (the ends are
+                       // then held at the largest singles)
 };
 
 // The linear layout of lo ... hi (lo <= hi; a reversed pair is taken the right way round).
 // estimate is the exponent estimate of the previous layout of either axis; it is used when hi is
-// 0 and is updated. The half-unit layout keeps the axis's previous units, units_before.
+// 0 and is updated. The half-unit layout keeps the axis's previous units, units_before. An end
+// within the last unit of single precision of a tick counts as lying on it, and the axis ends
+// always take in lo and hi. Any input gives a layout (NaN as 0, infinities as the largest
+// singles).
 LinearAxis axis_layout(float lo, float hi, float& estimate, std::int16_t units_before = 0);
+
+// What the axes can show. A linear axis reaches every range whose layout fits single precision,
+// and at least -1E38 ... 1E38 (every range inside has such a layout); a logarithmic one the
+// decades of the singles, 10^-45 to 10^39.
+constexpr float linear_reach = 1e38f;
+constexpr float log_reach_lo = -45, log_reach_hi = 39;
+
+// True when lo ... hi (plot units) can be laid out on an axis as it is.
+bool axes_reach(float lo, float hi, bool log);
+
+// Cuts lo ... hi to the reach of the axes when it goes beyond, keeping as much of it as a layout
+// can show; true when it was cut.
+bool limit_to_axes(float& lo, float& hi, bool log);
 
 // True when tick labels show the values themselves; otherwise they show mantissas and the axis
 // gets the multiplier x10^exp (unless exp is 0).
@@ -37,6 +55,10 @@ struct TickLabel {
 
 // The label of tick k (0 ... ticks) of a linear axis.
 TickLabel tick_label(const AxisLayout& a, int k);
+
+// The standard text of n * 10^e, written from the digits of n: the short decimal, in the form
+// std gives that value (a blank or minus, no zero before the point, exponent form below 0.1).
+std::string decimal_text(long long n, int e);
 
 // A logarithmic axis over whole decades.
 struct LogAxis {

@@ -3,6 +3,7 @@
 #include "plot/draw_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/store.h"
@@ -118,17 +119,23 @@ void draw_points(Program& p, int first, int last) {
     last = std::min(last, int(st.setcount[c]));
     const std::string& symbol = st.symbol[c];
     const std::string& fill = p.hardcopy.symfill[c];
-    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0, plotter = pl.toplotter;
+    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0,
+               plotter = pl.toplotter;
     const int start = st.setstart[c];
     // Without the plotter a symbol is only its screen image, looked up once for the set.
     const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
     const float sym_dx = p.geo.sym_dx, sym_dy = p.geo.sym_dy;
+    // A point within the last unit of single precision of an axis end lies on it: a decimal
+    // limit and the same decimal read from a file may be held as the singles either side of it.
+    const float xlo = std::nextafter(ax.xaxis_lo, -HUGE_VALF),
+                xhi = std::nextafter(ax.xaxis_hi, HUGE_VALF);
+    const float ylo = std::nextafter(ax.yaxis_lo, -HUGE_VALF),
+                yhi = std::nextafter(ax.yaxis_hi, HUGE_VALF);
     for (int i = first; i <= last; ++i) {
-        if (ax.axes_set) {
+        if (ax.axes_set || ax.clipped) {
             const std::size_t at = std::size_t(start + i - 1);
             float sx = st.xstore[at], sy = st.ystore[at];
-            if (!(sx >= ax.xaxis_lo && sx <= ax.xaxis_hi && sy >= ax.yaxis_lo &&
-                  sy <= ax.yaxis_hi)) {
+            if (!(sx >= xlo && sx <= xhi && sy >= ylo && sy <= yhi)) {
                 pl.penlifted = true;
                 plotter_line(p, "PU;");
                 continue;
@@ -190,7 +197,7 @@ void draw_set(Program& p) {
     for (int k = 1; k <= nbreaks + 1; ++k) {
         if (pl.toplotter) {
             ui.clear_prompt_row();
-            std::string a = ui.input("Pen # for next dataset (<2>)");
+            std::string a = ui.input_count("Pen # for next dataset (<2>)");
             double pen = a.empty() ? 2 : round_half_even(read_number(a));
             pl.pen = std::int16_t(std::clamp(pen, -32768.0, 32767.0));
             plotter_line(p, "SP" + printed_number(pl.pen) + ";");

@@ -36,7 +36,7 @@ void flashing_display(Program& p) {
     for (;;) {
         blink_pass(p);
         blink_pass(p);
-        std::string k = ui.platform().keyboard.poll_idle();
+        std::string k = key::keypad_digit(ui.platform().keyboard.poll_idle());
         if (k.empty()) continue;
         if (key::is_extended(k)) {
             switch (key::last(k)) {

@@ -1,7 +1,23 @@
 // The range choice.
 #include "plot/range.h"
 
+#include "plot/axis_layout.h"
+
 namespace kv {
+
+namespace {
+
+// Cuts the range to what the axes can show, with a message when anything is cut off; true
+// then.
+bool keep_within_axes(Program& p) {
+    AxisState& ax = p.axes;
+    bool cut = limit_to_axes(ax.xfrom, ax.xto, ax.logx);
+    cut = limit_to_axes(ax.yfrom, ax.yto, ax.logy) || cut;
+    if (cut) p.ui.show_message("Points beyond the range of the axes are not drawn");
+    return cut;
+}
+
+}  // namespace
 
 bool choose_range(Program& p) {
     AxisState& ax = p.axes;
@@ -25,7 +41,10 @@ bool choose_range(Program& p) {
         ax.yfrom = ax.ymin;
         ax.yto = ax.ymax;
     }
-    if (ax.firstplot) return true;
+    if (ax.firstplot) {
+        ax.clipped = keep_within_axes(p);
+        return true;
+    }
 
     if (!pl.forcerescale) pl.plotall = false;
     bool any = false;
@@ -47,9 +66,14 @@ bool choose_range(Program& p) {
         ax.yto = yhi;
     }
 
+    const bool cut = keep_within_axes(p);
     bool fits = ax.yto <= ax.yaxis_hi && ax.yfrom >= ax.yaxis_lo && ax.xfrom >= ax.xaxis_lo &&
                 ax.xto <= ax.xaxis_hi;
-    if (fits && !pl.forcerescale) return false;
+    if (fits && !pl.forcerescale) {
+        if (cut) ax.clipped = true;  // the axes stay; this set's points beyond them are left out
+        return false;
+    }
+    ax.clipped = cut;
 
     p.ui.screen().cls();
     p.ui.clear_prompt_row();

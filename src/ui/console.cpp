@@ -1,11 +1,17 @@
 // The dialogue toolkit: row clearing, the line editor, questions, messages and the viewer.
 #include "ui/console.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "platform/keys.h"
+#include "ui/completion.h"
+#include "ui/key_summary.h"
+#include "ui/number_answer.h"
 #include "ui/numtext.h"
+#include "ui/screen_keep.h"
 
 namespace kv {
 
@@ -40,6 +46,40 @@ std::string printable(std::string_view text) {
     return std::string(text);
 }
 
+std::string cut_middle(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width <= 3) return std::string(text.substr(0, width));
+    const std::size_t keep = width - 3, head = keep / 2;
+    return std::string(text.substr(0, head)) + "..." +
+           std::string(text.substr(text.size() - (keep - head)));
+}
+
+void Console::print(std::string_view text) {
+    // The screen would wrap what passes the last column onto the next row, over the plot.
+    Screen& s = screen();
+    const int start = s.cursor_col();
+    int col = start;
+    std::size_t n = 0;
+    while (n < text.size()) {
+        int next = text[n] == '\t' ? col + 8 - (col - 1) % 8 : col + 1;  // TABs at their stops
+        if (next - 1 > s.cols()) break;
+        col = next;
+        ++n;
+    }
+    if (n == text.size()) {
+        s.print(text);
+    } else if (s.cursor_row() == 1) {
+        // A question or message too long for the prompt row gives up its middle and ends by
+        // column 68, so that its end (the default, the continuation prompt) stays in view and
+        // an answer typed after it has room.
+        constexpr int answer_columns = 12;
+        const int room = s.cols() + 1 - start - answer_columns;
+        s.print(cut_middle(text, std::size_t(std::max(room, 0))));
+    } else {
+        s.print(text.substr(0, n));
+    }
+}
+
 // Clearing is drawing, not text: it is kept out of the transcript.
 void Console::clear_span(int row, int col, int count) {
     screen().locate(row, col);
@@ -48,27 +88,29 @@ void Console::clear_span(int row, int col, int count) {
 }
 
 void Console::clear_prompt_row() {
-    clear_span(1, 1, 79);
+    clear_span(1, 1, 80);
 }
 void Console::clear_prompt_right() {
-    clear_span(1, 34, 46);
+    clear_span(1, 34, 47);
 }
 void Console::clear_status_row() {
-    clear_span(25, 1, 78);
+    clear_span(status_row(), 1, 80);
 }
 void Console::clear_status_left() {
-    clear_span(25, 1, 43);
+    clear_span(status_row(), 1, 43);
 }
 void Console::clear_status_right() {
-    clear_span(25, 44, 36);
+    clear_span(status_row(), 44, 37);
 }
 
-std::string Console::edit_line() {
+std::string Console::edit_line(bool file_names) {
     Screen& s = screen();
     const int row = s.cursor_row(), col = s.cursor_col();
     const int width = std::max(1, 80 - col);  // column 80 stays free, so nothing wraps
     std::string line;
-    std::size_t at = 0, first = 0;  // caret position, first character shown
+    std::size_t at = 0, first = 0;     // caret position, first character shown
+    std::unique_ptr<ScreenKeep> kept;  // the screen before a list of names covered row 25
+    bool tabbed = false;               // the key before was Tab
     auto show = [&](bool with_caret) {
         if (at < first) first = at;
         if (at >= first + std::size_t(width)) first = at - std::size_t(width) + 1;
@@ -80,7 +122,9 @@ std::string Console::edit_line() {
     };
     for (;;) {
         show(true);
-        std::string k = wait_key();
+        std::string k = key::unshifted(wait_key());
+        const bool again = tabbed;
+        tabbed = false;
         if (key::is_extended(k)) {
             switch (key::last(k)) {
                 case key::left:
@@ -106,7 +150,12 @@ std::string Console::edit_line() {
         if (k.size() != 1) continue;
         unsigned char c = k[0];
         if (c == key::enter) break;
-        if (c == key::esc) {
+        if (c == key::tab && file_names) {
+            complete(line, at, again, kept);
+            tabbed = true;
+        } else if (c == key::paste) {
+            paste(line, at);
+        } else if (c == key::esc) {
             line.clear();
             at = first = 0;
         } else if (c == key::backspace) {
@@ -115,6 +164,7 @@ std::string Console::edit_line() {
             line.insert(at++, 1, char(c));
         }
     }
+    if (kept) kept->restore();
     at = first = 0;
     show(false);
     s.record(row, col, line);
@@ -122,9 +172,65 @@ std::string Console::edit_line() {
     return line;
 }
 
+// A Tab in a file-name question: the name is filled in as far as its candidates agree; a second
+// Tab in a row lists them on row 25, which gets back what it showed when the line is ended.
+void Console::complete(std::string& line, std::size_t& at, bool again,
+                       std::unique_ptr<ScreenKeep>& kept) {
+    Completion c = complete_name(line, at, max_line);
+    const bool changed = c.line != line;
+    line = std::move(c.line);
+    at = c.at;
+    if (c.candidates.size() > 1 && again) {
+        if (!kept) kept = std::make_unique<ScreenKeep>(screen());
+        clear_status_row();
+        print(candidate_row(c.candidates, 78));
+    } else if (!changed) {
+        beep();
+    }
+}
+
+// The clipboard's first line at the caret, without control characters, as far as the line's
+// limit leaves room.
+void Console::paste(std::string& line, std::size_t& at) {
+    std::string text = platform_.keyboard.clipboard();
+    std::size_t i = text.find_first_not_of("\r\n");
+    std::string add;
+    for (; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i) {
+        unsigned char c = text[i];
+        if (c >= 32 && c != 127) add += char(c);
+    }
+    add.resize(std::min(add.size(), max_line - line.size()));
+    line.insert(at, add);
+    at += add.size();
+}
+
 std::string Console::input_line(std::string_view prompt) {
     print(std::string(prompt) + "? ");
     return edit_line();
+}
+
+std::string Console::input_file_name(std::string_view prompt) {
+    print(std::string(prompt) + "? ");
+    return first_item(edit_line(true));
+}
+
+// The first item of the answer to a numeric question. "1,5" would be cut at the comma; it is
+// refused with the hint "1.5", and the question is put again where it stood.
+std::string Console::input_count(std::string_view prompt) {
+    const int row = screen().cursor_row(), col = screen().cursor_col();
+    const std::string before = row_cells(screen(), row).substr(0, std::size_t(col - 1));
+    for (;;) {
+        std::string line = input_line(prompt);
+        std::string hint = decimal_comma(line);
+        if (hint.empty()) return first_item(line);
+        show_message("Use a point for decimals: " + hint);
+        if (row == 1) clear_prompt_row();
+        locate(row, 1);
+        if (before.find_first_not_of(' ') == std::string::npos)
+            locate(row, col);
+        else
+            print(before);
+    }
 }
 
 std::string Console::input(std::string_view prompt) {
@@ -132,12 +238,17 @@ std::string Console::input(std::string_view prompt) {
 }
 
 double Console::input_number(std::string_view prompt) {
-    return read_number(input(prompt));
+    return read_number(input_count(prompt));
 }
 
 std::string Console::ask_text(std::string_view prompt) {
     clear_prompt_row();
     return upper(input(prompt));
+}
+
+std::string Console::ask_file_name(std::string_view prompt) {
+    clear_prompt_row();
+    return upper(input_file_name(prompt));
 }
 
 std::string Console::ask_yes_no(std::string_view prompt) {
@@ -157,7 +268,7 @@ std::string Console::ask_at_cursor() {
 int Console::ask_integer(std::string_view prompt, int def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = input(std::string(prompt) + " <" + printed_number(def) + ">");
+        std::string a = input_count(std::string(prompt) + " <" + printed_number(def) + ">");
         if (a.empty()) return def;
         double v = round_half_even(read_number(a));
         if (v >= -32768 && v <= 32767) return int(v);
@@ -168,7 +279,7 @@ int Console::ask_integer(std::string_view prompt, int def) {
 float Console::ask_number(std::string_view prompt, float def) {
     for (;;) {
         clear_prompt_row();
-        std::string a = input(std::string(prompt) + " <" + num_text(def) + ">");
+        std::string a = input_count(std::string(prompt) + " <" + num_text(def) + ">");
         if (a.empty()) return def;
         double v = read_number(a);
         if (std::fabs(v) <= FLT_MAX) return float(v);
@@ -181,6 +292,14 @@ std::string Console::ask_string(std::string_view prompt, std::string_view def) {
     std::string text(prompt);
     if (!def.empty()) text += " <" + std::string(def) + ">";
     std::string a = input(text);
+    return a.empty() ? std::string(def) : a;
+}
+
+std::string Console::ask_count(std::string_view prompt, std::string_view def) {
+    clear_prompt_row();
+    std::string text(prompt);
+    if (!def.empty()) text += " <" + std::string(def) + ">";
+    std::string a = input_count(text);
     return a.empty() ? std::string(def) : a;
 }
 
@@ -198,7 +317,7 @@ void Console::centre_text(double row, std::string_view text, int cardtype) {
 }
 
 void Console::centre_line(int row, std::string_view text) {
-    clear_span(row, 1, row >= 25 ? 79 : 80);
+    clear_span(row, 1, 80);
     locate(row, int(std::floor(1 + (80 - int(text.size())) / 2.0)));
     print(text);
 }
@@ -215,7 +334,7 @@ void Console::view_lines(const std::vector<std::string>& lines) {
     for (;;) {
         clear_status_row();
         print(line(i));
-        std::string k = wait_key();
+        std::string k = key::unshifted(wait_key());
         if (k == "E" || k == "e") return;
         if (!key::is_extended(k)) continue;
         switch (key::last(k)) {
@@ -289,6 +408,11 @@ std::string Console::menu_bar(const std::vector<std::string>& items) {
         marker(left, ' ');
         marker(right, ' ');
         if (k.size() == 1 && k[0] == key::esc) return "ESC";
+        if (key::is_extended(k) && key::last(k) == key::f1) {
+            show_key_summary(*this);
+            continue;
+        }
+        k = key::unshifted(k);
         bool chosen = false;
         if (k.size() == 1 && k[0] != key::enter) {
             std::string uk = upper(k);

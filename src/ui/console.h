@@ -1,7 +1,8 @@
-// The dialogue toolkit: the prompt row (row 1) and the status row (row 25) over the graphics,
+// The dialogue toolkit: the prompt row (row 1) and the status row (the last row) over the graphics,
 // questions with defaults, messages, centred text, the one-line viewer and the menu bar.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ constexpr std::size_t longest_line = 255;
 // The text itself, or "" when it holds a character with a code below 31.
 std::string printable(std::string_view text);
 
+// The text cut to width characters by putting "..." in place of its middle, so that its start
+// and its end (a file name's last part, a question's default) stay in view.
+std::string cut_middle(std::string_view text, std::size_t width);
+
+class ScreenKeep;
+
 class Console {
   public:
     explicit Console(Platform& platform) : platform_(platform) {}
@@ -32,9 +39,9 @@ class Console {
     Platform& platform() { return platform_; }
     Screen& screen() { return platform_.screen; }
 
-    // Printing at the text cursor.
+    // Printing at the text cursor. Nothing wraps: what lies beyond the last column is cut.
     void locate(int row, int col) { screen().locate(row, col); }
-    void print(std::string_view text) { screen().print(text); }
+    void print(std::string_view text);
     void newline() { screen().newline(); }
     void print_line(std::string_view text) {
         print(text);
@@ -42,12 +49,16 @@ class Console {
     }
     void beep() { platform_.sound.beep(); }
 
-    // Row clearing; each leaves the cursor at the start of the cleared stretch.
-    void clear_prompt_row();    // row 1, columns 1-79
-    void clear_prompt_right();  // row 1, columns 34-79
-    void clear_status_row();    // row 25, columns 1-78
-    void clear_status_left();   // row 25, columns 1-43
-    void clear_status_right();  // row 25, columns 44-79
+    // The status row: row 25, or row 30 of the 640 x 480 screen, below its plot frame.
+    int status_row() { return screen().rows(); }
+
+    // Row clearing; each leaves the cursor at the start of the cleared stretch and clears to
+    // the last column that its row's writers may reach.
+    void clear_prompt_row();    // row 1, columns 1-80
+    void clear_prompt_right();  // row 1, columns 34-80
+    void clear_status_row();    // status row, columns 1-80
+    void clear_status_left();   // status row, columns 1-43
+    void clear_status_right();  // status row, columns 44-80
 
     // Keys.
     std::string wait_key() { return platform_.keyboard.wait_key(); }
@@ -59,14 +70,23 @@ class Console {
     std::string input(std::string_view prompt);
     std::string input_line(std::string_view prompt);
     double input_number(std::string_view prompt);  // the numeric value of the first item
+    // input() for a number or a word: "1,5" gets the hint "Use a point for decimals: 1.5" and
+    // the question again where it stood.
+    std::string input_count(std::string_view prompt);
+    // input() for a file name: Tab completes the name from the files of its folder.
+    std::string input_file_name(std::string_view prompt);
 
     // The questions; all but ask_at_cursor clear the prompt row first.
-    std::string ask_text(std::string_view prompt);    // upper-cased
-    std::string ask_yes_no(std::string_view prompt);  // first character, upper-cased, or ""
-    std::string ask_at_cursor();                      // asked again until something is typed
+    std::string ask_text(std::string_view prompt);       // upper-cased
+    std::string ask_file_name(std::string_view prompt);  // ask_text() with Tab completion
+    std::string ask_yes_no(std::string_view prompt);     // first character, upper-cased, or ""
+    std::string ask_at_cursor();                         // asked again until something is typed
     int ask_integer(std::string_view prompt, int def);
     float ask_number(std::string_view prompt, float def);
     std::string ask_string(std::string_view prompt, std::string_view def);  // case kept
+    // ask_string() for a number that may also be given as a word ("end", "L"): an answer of
+    // digits, a comma and digits is refused with the hint, as in ask_number().
+    std::string ask_count(std::string_view prompt, std::string_view def);
     void show_message(std::string_view message);  // appends " (<CR> to cont.)", waits for a key
 
     // Text placement. centre_text centres on 80 columns for the Hercules card (code 2), else 40.
@@ -82,7 +102,10 @@ class Console {
     std::string menu_bar(const std::vector<std::string>& items);
 
   private:
-    std::string edit_line();
+    std::string edit_line(bool file_names = false);
+    void complete(std::string& line, std::size_t& at, bool again,
+                  std::unique_ptr<ScreenKeep>& kept);
+    void paste(std::string& line, std::size_t& at);
     void clear_span(int row, int col, int count);
 
     Platform& platform_;

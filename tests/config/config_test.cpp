@@ -487,6 +487,8 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
         {"an empty flag", line(4, ""), damaged(4)},
         {"a text without its quotes", line(88, "B [T]"), damaged(88)},
         {"a data line of one number", line(data, " .5"), damaged(data)},
+        {"an infinite X in a data line", line(data, "INF            1"), damaged(data)},
+        {"an infinite Y in a data line", line(data + 1, " 1             -INF"), damaged(data + 1)},
         {"a comment without quotes", line(comments, "Sample 3"), damaged(comments)},
         {"a blank line among the comments", line(comments + 1, ""), damaged(comments + 1)},
         // Sets given points that are not their own, or points the file does not hold.

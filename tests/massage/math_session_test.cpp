@@ -63,6 +63,12 @@ TEST(MassageMath, OperationsChangeTheColumnAndLeaveTheirTrace) {
         {"add-overflow", "B", "AY<CR>1e38<CR>", "Adding not possible-- results too large", {}, {}},
         {"power-overflow", "B", "EY<CR>2<CR>", "Exponentiating not possible-- results too large",
          {}, {}},
+        // Singles, but beyond what an axis can hold: -2E38 ... 2E38 spans more than the largest
+        // single, and 3.3E38 has no tick above it.
+        {"multiply-beyond-the-axes", "M", "MX<CR>1e38<CR>",
+         "Multiplying not possible-- results too large", {}, {}},
+        {"add-beyond-the-axes", "B", "AY<CR>3e37<CR>", "Adding not possible-- results too large",
+         {}, {}},
         {"number-too-large", "P", "MX<CR>1e39<CR><SNAP msg><CR>3<CR>", "", {"X* 3"},
          {{3, 10}, {6, 20}, {9, 30}, {12, 40}, {15, 50}}},
     };

@@ -90,7 +90,7 @@ TEST(MassageOperations, OneSetAtATimeTheStoreIsTheOnlyLimit) {
     EXPECT_EQ(st.setstart[2], 3);
 }
 
-TEST(MassageOperations, ResultsPastTheSingleRangeAreRefused) {
+TEST(MassageOperations, ResultsPastTheSingleRangeOrTheAxesAreRefused) {
     struct Case {
         const char* name;
         std::vector<float> x;
@@ -124,6 +124,20 @@ TEST(MassageOperations, ResultsPastTheSingleRangeAreRefused) {
          multiply,
          "1e20<CR>1e20<CR><CR>",
          "Multiplying not possible-- results too large"},
+        // Singles each, but no axis holds them together: -1E38 ... 2.5E38 spans more than the
+        // largest single.
+        {"three-d-beyond-the-axes",
+         {-1e38f, 1e38f},
+         "X",
+         three_d,
+         "1<CR>1.5e38<CR>0<CR><CR>",
+         "3-d offsets not possible-- results too large"},
+        {"drift-beyond-the-axes",
+         {-1e38f, 1e38f},
+         "X",
+         drift,
+         "0<CR>-2e38<CR><CR>",
+         "Drift compensation not possible-- results too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

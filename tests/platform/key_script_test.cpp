@@ -13,6 +13,7 @@ std::vector<std::string> keys_of(const std::string& script) {
     for (const ScriptItem& it : parse_key_script(script))
         out.push_back(it.kind == ScriptItem::Kind::key    ? key::name(it.key)
                       : it.kind == ScriptItem::Kind::snap ? "snap:" + it.name
+                      : it.kind == ScriptItem::Kind::clip ? "clip:" + it.name
                                                           : "prtsc");
     return out;
 }
@@ -27,16 +28,25 @@ TEST(KeyScript, CharactersAndTokens) {
                  "<INS>", "<DEL>"}));
     EXPECT_EQ(keys_of("<F1><f10>"), (V{"<F1>", "<F10>"}));
     EXPECT_EQ(keys_of("<SNAP before>x<PRTSC>"), (V{"snap:before", "x", "prtsc"}));
+    // Paste (Shift+Ins is the same key as Ctrl+V), and the clipboard's text, which is exactly
+    // what follows the blank after CLIP.
+    EXPECT_EQ(keys_of("<^V><S-INS>"), (V{"<^V>", "<^V>"}));
+    EXPECT_EQ(keys_of("<S-UP><s-down><S-LEFT><S-RIGHT>"),
+              (V{"<S-UP>", "<S-DOWN>", "<S-LEFT>", "<S-RIGHT>"}));  // Shift with the arrows
+    EXPECT_EQ(keys_of("<CLIP 1,5 V><clip><CLIP  x>"), (V{"clip:1,5 V", "clip:", "clip: x"}));
+    EXPECT_EQ(keys_of("<CLIP a\r\nb>"), (V{"clip:a\r\nb"}));
     // A blank is a key of its own.
     EXPECT_EQ(keys_of("a b"), (V{"a", "<SP>", "b"}));
 }
 
 TEST(KeyScript, ExtendedKeysCarryTheirScanCodes) {
-    auto items = parse_key_script("<UP><F1><DEL>");
-    ASSERT_EQ(items.size(), 3u);
+    auto items = parse_key_script("<UP><F1><DEL><^V><S-UP>");
+    ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].key, key::extended(72));
     EXPECT_EQ(items[1].key, key::extended(59));
     EXPECT_EQ(items[2].key, key::extended(83));
+    EXPECT_EQ(items[3].key, std::string(1, '\x16'));
+    EXPECT_EQ(items[4].key, key::extended(72 + 128));
 }
 
 TEST(KeyScript, Errors) {

@@ -70,6 +70,39 @@ TEST(WindowKeys, TypedTextAsLatin1) {
     for (const Case& c : cases) EXPECT_EQ(keymap::latin1_keys(c.utf8), c.keys) << c.utf8;
 }
 
+// The ordinary cursor keys: Shift gives the arrows codes of their own, and only the arrows.
+TEST(WindowKeys, ShiftedArrows) {
+    for (int scan : {key::up, key::down, key::left, key::right}) {
+        EXPECT_EQ(keymap::cursor_key(scan, false), key::extended(scan));
+        EXPECT_EQ(keymap::cursor_key(scan, true), key::extended(scan + key::shifted));
+    }
+    for (int scan : {key::home, key::end, key::pgup, key::pgdn, key::ins, key::del, key::f1})
+        EXPECT_EQ(keymap::cursor_key(scan, true), key::extended(scan));
+    // What the program makes of them: ten steps where the shifted keypad arrows' digits go ten,
+    // the plain arrow elsewhere.
+    const char* digits[] = {"8", "2", "4", "6"};
+    const int arrows[] = {key::up, key::down, key::left, key::right};
+    for (int i = 0; i < 4; ++i) {
+        std::string k = keymap::cursor_key(arrows[i], true);
+        EXPECT_EQ(key::keypad_digit(k), digits[i]);
+        EXPECT_EQ(key::unshifted(k), key::extended(arrows[i]));
+        EXPECT_EQ(key::keypad_digit(key::extended(arrows[i])), key::extended(arrows[i]));
+    }
+    EXPECT_EQ(key::unshifted(key::extended(key::home + key::shifted)),
+              key::extended(key::home + key::shifted));
+    EXPECT_EQ(key::keypad_digit("8"), "8");
+}
+
+// The clipboard's text in the program's characters: line ends and TABs kept for the line editor
+// to deal with, what Latin-1 cannot hold dropped; and back to UTF-8 for a script's clipboard.
+TEST(WindowKeys, ClipboardText) {
+    EXPECT_EQ(keymap::latin1_text("1,5\tV\r\nnext"), "1,5\tV\r\nnext");
+    EXPECT_EQ(keymap::latin1_text("\xC2\xB5m \xE2\x82\xAC"), "\xB5m ");
+    EXPECT_EQ(keymap::latin1_text("\xC3("), "(");
+    EXPECT_EQ(keymap::utf8_text("\xB5m \xE4"), "\xC2\xB5m \xC3\xA4");
+    EXPECT_EQ(keymap::latin1_text(keymap::utf8_text("\xFF\x01x")), "\xFF\x01x");
+}
+
 TEST(WindowSound, SquareWave) {
     const int rate = 8000;
     // 0.5 s of 1000 Hz sounding 3/4, a rest of 0.25 s.

@@ -2,21 +2,24 @@
 # The window end to end on a virtual X server. The window must show what the headless program
 # draws at the same point (main menu, quit menu), letterboxed when it is not 4:3; keys typed into
 # it reach the program in order; Q E ends it with status 0. A second run types its key script
-# first, and closing its window ends it with status 0 as well; a third plays the title's tune.
+# first, and closing its window ends it with status 0 as well; a third plays the title's tune; a
+# fourth pastes a file name from the X clipboard (Ctrl+V, Shift+Ins) and steps the cursor ten
+# points with Shift and the ordinary arrows, and must then show what the headless program shows.
 #   usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY
 # Exit status 77 (a skip) when a needed tool is missing; the folder of a failed run is kept.
 set -uo pipefail
 
 bin=$(realpath "${1:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
 close_window=$(realpath "${2:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
-for tool in Xvfb xdotool import convert compare identify; do
+for tool in Xvfb xdotool xclip import convert compare identify; do
     command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-window.XXXXXX")
-xvfb_pid="" prog_pid="" ok=0
+xvfb_pid="" prog_pid="" clip_pid="" ok=0
 cleanup() {
     [[ -n $prog_pid ]] && kill -9 "$prog_pid" 2>/dev/null
+    [[ -n $clip_pid ]] && kill "$clip_pid" 2>/dev/null
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     if ((ok)); then rm -rf "$work"; else echo "the run is kept in $work"; fi
@@ -33,6 +36,11 @@ fail() {
 # What the window must show: the headless program's own screen after the same keys. Each run
 # ends where its script runs out (status 3) and leaves its screen.
 mkdir -p "$work/ref"
+# A data file of 100 points, Y = 2X, for the cursor; the same in every folder that reads it.
+data_file() {
+    for ((i = 1; i <= 100; i++)); do printf '%d %d\r\n' "$i" $((2 * i)); done >"$1/P100P100.DAT"
+}
+data_file "$work/ref"
 reference() {
     local name=$1 keys=$2
     printf '%s' "$keys" >"$work/ref/$name.keys"
@@ -43,6 +51,8 @@ reference() {
 reference menu ""
 reference quit "Q"
 reference axes "<RIGHT>"
+reference plotted "D<CR>P100P100.DAT<CR><CR>S"
+reference cursor "D<CR>P100P100.DAT<CR><CR>SC<S-UP><S-UP>"
 read -r ref_w ref_h < <(identify -format '%w %h\n' "$work/ref/menu.png")
 
 # Xvfb picks a free display itself and tells its number.
@@ -184,6 +194,26 @@ grep -q '^play MB' transcript.txt || fail "no tune in the transcript"
 # 16-bit mono samples at 44100 a second; every tune sounds for longer than a second.
 sounding=$(od -An -v -td2 -w2 audio.raw 2>/dev/null | awk '$1 != 0' | wc -l)
 ((sounding >= 44100)) || fail "the tune gave $sounding sounding samples, fewer than a second's"
+
+# 4. Paste and Shift with the ordinary arrows. The clipboard holds two lines; only the first is
+# pasted, twice: by Ctrl+V and by Shift+Ins.
+printf 'P100\nnot this\n' | xclip -selection clipboard -i -quiet -loops 0 >/dev/null 2>&1 &
+clip_pid=$!
+mkdir -p "$work/paste"
+data_file "$work/paste"
+start paste
+wait_for menu menu-before-paste
+xdotool key --window "$wid" --delay 50 D Return ctrl+v shift+Insert period D A T Return Return S
+wait_for plotted plotted-pasted-name  # a key typed while the plot is drawn would be lost
+xdotool key --window "$wid" --delay 50 C shift+Up shift+Up
+wait_for cursor cursor-ten-points
+xdotool key --window "$wid" --delay 50 Escape Q E
+expect_exit_0 "Esc Q E after the cursor"
+grep -qx 'text 1 39 P100P100.DAT' transcript.txt ||
+    fail "the pasted name is not the answer:"$'\n'"$(grep '^text 1 39' transcript.txt)"
+keys=$(grep '^key ' transcript.txt | tr '\n' ' ')
+[[ $keys == *"key <^V> key <^V> "* && $keys == *"key C key <S-UP> key <S-UP> "* ]] ||
+    fail "keys in the transcript: $keys"
 
 ok=1
 echo "window test passed"

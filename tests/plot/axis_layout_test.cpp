@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <vector>
+
+#include "plot_fixture.h"
+#include "ui/numtext.h"
 
 namespace kv {
 namespace {
+
+using kvtest::held;
 
 TEST(DecadeRounding, ExactPowersAndTheOnePercentPull) {
     struct Case {
@@ -176,6 +185,126 @@ TEST(LinearLayout, ExtremeEndsStayFinite) {
     }
 }
 
+TEST(LinearLayout, EndsWithinTheLastUnitOfATickLieOnIt) {
+    struct Case {
+        float lo, hi;
+        double axis_lo, axis_hi;  // the decimals of the end ticks
+        int ticks;
+    };
+    const Case cases[] = {
+        {held(-0.7), held(0.7), -0.7, 0.7, 14},
+        {0, held(0.7), 0, 0.7, 7},
+        {held(-0.3), 0, -0.3, 0, 6},
+        {0, held(0.15), 0, 0.15, 3},  // the half-unit layout trims to the tick as well
+        {0.5f, held(0.55), 0.5, 0.55, 10},
+        {held(0.41), held(0.47), 0.41, 0.47, 6},
+        {held(1.3e-7), held(1.9e-7), 1.3e-7, 1.9e-7, 6},
+        {held(-3e30), held(3e30), -3e30, 3e30, 6},
+        // The nearest single, below the decimal, lay on the tick before as well.
+        {0, float(0.7), 0, 0.7, 7},
+        // Two units beyond a tick is beyond it.
+        {0, std::nextafter(held(0.7), 1.0f), 0, 0.8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        float estimate = 0;
+        LinearAxis a = axis_layout(c.lo, c.hi, estimate);
+        EXPECT_EQ(a.layout.ticks, c.ticks);
+        // The ends are the ticks, or the data where the data lie on them.
+        EXPECT_LE(std::fabs(a.lo - c.axis_lo), std::fabs(c.axis_lo) * 2e-7);
+        EXPECT_LE(std::fabs(a.hi - c.axis_hi), std::fabs(c.axis_hi) * 2e-7);
+        EXPECT_LE(a.lo, c.lo);
+        EXPECT_GE(a.hi, c.hi);
+        EXPECT_TRUE(a.fits);
+    }
+    // The labels of -0.7 ... 0.7: the even ticks from -.7 to .7.
+    float estimate = 0;
+    EXPECT_EQ(labels_of(axis_layout(held(-0.7), held(0.7), estimate).layout),
+              (std::vector<std::string>{"-.7", "-.6", "-.5", "-.4", "-.3", "-.2", "-.1", " 0",
+                                        " .1", " .2", " .3", " .4", " .5", " .6", " .7"}));
+}
+
+TEST(LinearLayout, AnyInputGivesABoundedLayout) {
+    // Ends anywhere in the single range, and the values no data hold: a layout of 1 to 20
+    // ticks with single ends, at once (a loop that ran long would time the test out). Inside
+    // +-1E38 every layout fits and takes in its ends.
+    std::vector<float> special = {0,       -0.0f,    FLT_MAX,   -FLT_MAX,   FLT_MIN, -FLT_MIN,
+                                  1e-45f,  -1e-45f,  1e38f,     -1e38f,     3.4e38f, -3.4e38f,
+                                  1.7e38f, -1.7e38f, HUGE_VALF, -HUGE_VALF, NAN,     1};
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<float> values = special;
+    while (values.size() < 1500) {
+        std::uint32_t b = bits(rng);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    float estimate = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i; j < values.size(); j += 1 + (i < special.size() ? 0 : 47)) {
+            const float lo = values[i], hi = values[j];
+            SCOPED_TRACE(testing::Message() << lo << " ... " << hi);
+            LinearAxis a = axis_layout(lo, hi, estimate);
+            ASSERT_GE(a.layout.ticks, 1);
+            ASSERT_LE(a.layout.ticks, 20);
+            ASSERT_TRUE(std::isfinite(a.lo) && std::isfinite(a.hi));
+            ASSERT_LT(a.lo, a.hi);
+            ASSERT_LE(a.layout.res, 0);
+            ASSERT_GE(a.layout.res, -12);
+            if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+            const bool inside = std::fabs(lo) <= 1e38f && std::fabs(hi) <= 1e38f;
+            if (inside) {
+                ASSERT_TRUE(a.fits);
+            }
+            if (a.fits) {
+                ASSERT_LE(a.lo, std::min(lo, hi));
+                ASSERT_GE(a.hi, std::max(lo, hi));
+                ASSERT_TRUE(std::isfinite(a.hi - a.lo));
+            }
+            ASSERT_EQ(axes_reach(lo, hi, false), a.fits);
+        }
+}
+
+TEST(LinearLayout, RangesBeyondTheAxesAreCutToThem) {
+    struct Case {
+        float lo, hi;
+        bool reach;
+        float kept;
+    };
+    // kept: the cut range reaches at least this far out on the side that was cut.
+    const Case cases[] = {
+        {-2e38f, 2e38f, false, 1.5e38f},  // the span is beyond single precision
+        {1e38f, 3.4e38f, false, 3e38f},   // the tick above 3.4E38 is
+        {-FLT_MAX, 0, false, 3e38f},
+        {-FLT_MAX, FLT_MAX, false, 1.5e38f},
+        {0, held(3e38), true, 0},         // 3E38 lies on its tick
+        {-1.5e38f, 1.5e38f, true, 0},     // the half-unit layout: -1.5E38 ... 1.5E38
+        {-1e38f, 1e38f, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        EXPECT_EQ(axes_reach(c.lo, c.hi, false), c.reach);
+        float lo = c.lo, hi = c.hi;
+        EXPECT_EQ(limit_to_axes(lo, hi, false), !c.reach);
+        EXPECT_TRUE(axes_reach(lo, hi, false)) << "cut: " << lo << " ... " << hi;
+        if (c.reach) {
+            EXPECT_TRUE(lo == c.lo && hi == c.hi);
+        } else {
+            EXPECT_TRUE(lo >= c.lo && hi <= c.hi && lo < hi) << lo << " ... " << hi;
+            if (c.hi > 1e38f) {
+                EXPECT_GE(hi, c.kept) << "high end";
+            }
+            if (c.lo < -1e38f) {
+                EXPECT_LE(lo, -c.kept) << "low end";
+            }
+            // Nothing within the reach is cut off.
+            EXPECT_LE(lo, std::max(c.lo, -1e38f));
+            EXPECT_GE(hi, std::min(c.hi, 1e38f));
+        }
+    }
+}
+
 TEST(LinearLayout, ReversedEndsAreTakenTheRightWayRound) {
     float e1 = 0, e2 = 0;
     LinearAxis a = axis_layout(12.2f, -3.7f, e1), b = axis_layout(-3.7f, 12.2f, e2);
@@ -195,6 +324,88 @@ TEST(LinearLayout, SmallLabelValuesUseTheExponentForm) {
     EXPECT_EQ(tick_label(a, 1).text, " 5E-02");
 }
 
+TEST(TickLabels, ShortDecimalsWhereTheBinaryValueHasSixteenDigitsOfNoise) {
+    // Each of these ranges used to put 16-digit labels on the screen and into LB, among them
+    // ".5600000000000001" (0.4 ... 0.6) and "8.199999999999999" (8 ... 9).
+    struct Case {
+        float lo, hi;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {0.4f,
+         0.6f,
+         {" .4", " .42", " .44", " .46", " .48", " .5", " .52", " .54", " .56", " .58", " .6"}},
+        {8,
+         9,
+         {" 8", " 8.1", " 8.2", " 8.3", " 8.4", " 8.5", " 8.6", " 8.7", " 8.8", " 8.9", " 9"}},
+        {0.0113f,
+         0.0191f,
+         {" 1.1", " 1.2", " 1.3", " 1.4", " 1.5", " 1.6", " 1.7", " 1.8", " 1.9", " 2"}},
+        {-0.57f,
+         -0.43f,
+         {"-.6", "-.58", "-.56", "-.54", "-.52", "-.5", "-.48", "-.46", "-.44", "-.42", "-.4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " ... " << c.hi);
+        float estimate = 0;
+        EXPECT_EQ(labels_of(axis_layout(c.lo, c.hi, estimate).layout), c.labels);
+    }
+}
+
+TEST(TickLabels, EveryLabelIsTheShortTextOfItsTick) {
+    // Ranges of every size and place, as Zoom corners give them: each label reads back to its
+    // tick (the mantissa k * step + mlo, times 10^exp on plain labels) within a hundredth of
+    // the resolution, with no more digits than the resolution needs.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> mant(-9.99, 9.99), width(1e-5, 12);
+    std::uniform_int_distribution<int> exp10(-30, 30);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, exp10(rng));
+        const double a = mant(rng), w = width(rng);
+        const float lo = float(a * scale), hi = float((a + w) * scale);
+        if (!(lo < hi)) continue;
+        float estimate = 0;
+        const AxisLayout l = axis_layout(lo, hi, estimate).layout;
+        const bool plain = plain_labels(l);
+        const double unit = std::pow(10.0, l.res) * (plain ? std::pow(10.0, l.exp) : 1);
+        for (int k = 0; k <= l.ticks; ++k) {
+            const std::string text = tick_label(l, k).text;
+            SCOPED_TRACE(testing::Message()
+                         << lo << " ... " << hi << ", tick " << k << ": " << text);
+            double tick = (double(k) * l.step + l.mlo) * (plain ? std::pow(10.0, l.exp) : 1);
+            ASSERT_NEAR(read_number(text), tick, unit * 0.011);
+            std::size_t digits = 0;
+            for (char ch : text.substr(0, text.find('E')))
+                if (ch >= '0' && ch <= '9') ++digits;
+            ASSERT_LE(digits, std::size_t(4 - l.res)) << "exp " << l.exp << " res " << l.res;
+        }
+    }
+}
+
+TEST(TickLabels, DecimalTextAgreesWithStdWhereStdIsShort) {
+    // The digit-made text and std of the nearest double are one text wherever std's 16 digits
+    // hold no noise; everywhere the digit-made text reads back to that double.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<long long> whole(-999999999, 999999999);
+    std::uniform_int_distribution<int> exp10(-24, 24);
+    int compared = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const long long n = i < 1000 ? i - 500 : whole(rng);
+        const int e = exp10(rng);
+        const double v =
+            std::strtod((std::to_string(n) + "e" + std::to_string(e)).c_str(), nullptr);
+        const std::string text = decimal_text(n, e);
+        SCOPED_TRACE(testing::Message() << n << "e" << e << ": " << text);
+        ASSERT_EQ(read_number(text), v);
+        const std::string s = std_text(v);
+        if (s.size() <= text.size()) {
+            ASSERT_EQ(text, s);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40000);  // the comparison covered most of the sample
+}
+
 TEST(LogLayout, Decades) {
     LogAxis a = log_axis_layout(-0.30103f, 2.17609f);  // 0.5 ... 150
     EXPECT_FLOAT_EQ(a.dec_lo, -1);
@@ -207,6 +418,33 @@ TEST(LogLayout, Decades) {
     EXPECT_FLOAT_EQ(a.dec_lo, 1);
     EXPECT_FLOAT_EQ(a.dec_hi, 2);
     EXPECT_EQ(a.decades, 1);
+}
+
+TEST(LogLayout, ExtentsBeyondTheSinglesAreHeldToTheirDecades) {
+    // A restored configuration may hold any extent; the decades stay those of the singles, so
+    // that their count is a small whole number.
+    struct Case {
+        float from, to;
+        float dec_lo, dec_hi;
+    };
+    const Case cases[] = {
+        {-32768, 32768, -45, 39},   {32768, 32768, 38, 39},
+        {-32768, -32768, -45, -44}, {-HUGE_VALF, HUGE_VALF, -45, 39},
+        {NAN, NAN, 0, 1},           {-3e38f, 2, -45, 2},
+        {39, 39, 38, 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " ... " << c.to);
+        LogAxis a = log_axis_layout(c.from, c.to);
+        EXPECT_FLOAT_EQ(a.dec_lo, c.dec_lo);
+        EXPECT_FLOAT_EQ(a.dec_hi, c.dec_hi);
+        EXPECT_EQ(a.decades, int(c.dec_hi - c.dec_lo));
+        EXPECT_EQ(axes_reach(c.from, c.to, true), c.from >= -45 && c.to <= 39);
+    }
+    float lo = -50, hi = 3;
+    EXPECT_TRUE(limit_to_axes(lo, hi, true));
+    EXPECT_FLOAT_EQ(lo, -45);
+    EXPECT_FLOAT_EQ(hi, 3);
 }
 
 TEST(LogLayout, DecadeLabels) {

@@ -227,6 +227,16 @@ TEST(Flashing, MovesAndLeavesTheDots) {
     }
 }
 
+// Shift with the ordinary arrows moves the dots ten pixels, as the keypad digits do.
+TEST(Flashing, ShiftedArrowsMoveTen) {
+    PlotProgram t("<S-RIGHT><S-RIGHT><S-LEFT><S-DOWN><UP>Q");
+    Program& p = t.p();
+    p.plot.linestyle = "F";
+    t.plot_set("A.DAT", {{0, 0}, {0.4f, 0.4f}, {0.8f, 0.8f}}, "T", true, false);
+    EXPECT_FLOAT_EQ(p.plot.flash_dx, 10 * p.geo.stepx);
+    EXPECT_FLOAT_EQ(p.plot.flash_dy, -9 * p.geo.stepy);
+}
+
 TEST(Flashing, SuspendWaitsForR) {
     PlotProgram t("SxrQ");  // x while suspended is not R; r resumes
     Program& p = t.p();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "plot/axes_draw.h"
@@ -14,6 +15,7 @@
 namespace kv {
 namespace {
 
+using kvtest::held;
 using kvtest::PlotProgram;
 
 // The frame lies just outside the unit square of the world window (-0.1, -0.2) ... (1.02, 1.07)
@@ -104,6 +106,82 @@ TEST(Pipeline, FullRedrawRescalesEvenWhenEverythingFits) {
     EXPECT_EQ(t.row(25), "TWO.DAT ONE.DAT");
 }
 
+TEST(Pipeline, PointsOnFixedLimitsAreDrawn) {
+    // Points at -0.7 and 0.7 as the reader holds them, joined by a line, with X limits fixed
+    // at those decimals: held alike, held as the nearest singles (one unit inside the points),
+    // frozen from the automatic axes; and a point two units beyond its limit, which is left
+    // out. Screen and plotter alike.
+    struct Case {
+        const char* name;
+        float xmin, xmax, right;  // the limits, and the X of the right-hand point
+        bool drawn;
+    };
+    const float lo = held(-0.7), hi = held(0.7);
+    const Case cases[] = {
+        {"held alike", lo, hi, hi, true},
+        {"nearest singles", float(-0.7), float(0.7), hi, true},
+        {"frozen", 0, 0, hi, true},
+        {"two units beyond", lo, hi, std::nextafter(std::nextafter(hi, 1.0f), 1.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotProgram t("<CR>");  // the pen
+        Program& p = t.p();
+        AxisState& ax = p.axes;
+        t.plot_set("A.DAT", {{lo, 0}, {c.right, 1}}, "", false, true);
+        ax.xfixed = ax.yfixed = "Y";
+        ax.xmin = c.xmin;
+        ax.xmax = c.xmax;
+        if (std::string(c.name) == "frozen") {
+            ax.xmin = ax.xaxis_lo;
+            ax.xmax = ax.xaxis_hi;
+        }
+        ax.ymin = 0;
+        ax.ymax = 1;
+        ax.axes_set = true;
+        t.start_hard_copy();
+        plot_pipeline(p);
+        // The set's points: the PA lines after the pen is taken.
+        auto pen = std::find(t.hpgl.lines.begin(), t.hpgl.lines.end(), "SP 2 ;");
+        ASSERT_NE(pen, t.hpgl.lines.end());
+        const long points =
+            std::count_if(pen, t.hpgl.lines.end(), [](auto& l) { return l.rfind("PA", 0) == 0; });
+        EXPECT_EQ(points, c.drawn ? 2 : 1);
+        EXPECT_EQ(t.lit_near(0.5f, 0.5f) != 0, c.drawn) << "the line between the two points";
+    }
+}
+
+TEST(Pipeline, RangeBeyondTheAxesIsCutWithAMessage) {
+    // -2E38 ... 2E38 spans more than the largest single: the axes run from -1.5E38 to 1.5E38
+    // (the widest layout within single precision), the message says so, and the points beyond
+    // are left out, on the screen and the plotter.
+    PlotProgram t("<CR>Z<CR><CR>Z<CR>");  // the message; the message and a pen; a pen
+    Program& p = t.p();
+    t.plot_set("A.DAT", {{-2e38f, 0}, {-0.5e38f, 0.25f}, {0.5e38f, 0.5f}, {2e38f, 1}}, "", false,
+               true);
+    EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "one key for the message";
+    EXPECT_FLOAT_EQ(p.axes.xaxis_lo, -1.5e38f);
+    EXPECT_FLOAT_EQ(p.axes.xaxis_hi, 1.5e38f);
+    EXPECT_TRUE(p.axes.clipped);
+    EXPECT_EQ(t.row(23).substr(0, 9), "    -1.5 ");
+    EXPECT_EQ(t.row(24), "                                       x10^38");
+    t.start_hard_copy();
+    plot_pipeline(p);
+    EXPECT_EQ(t.t.keyboard.wait_key(), "Z") << "the message again";
+    auto pen = std::find(t.hpgl.lines.begin(), t.hpgl.lines.end(), "SP 2 ;");
+    ASSERT_NE(pen, t.hpgl.lines.end());
+    EXPECT_EQ(std::count_if(pen, t.hpgl.lines.end(), [](auto& l) { return l.rfind("PA", 0) == 0; }),
+              2)
+        << "the points inside only";
+    // Fixed axes inside the reach draw as they are.
+    p.axes.xfixed = "Y";
+    p.axes.xmin = -0.5e38f;
+    p.axes.xmax = 0.5e38f;
+    p.axes.axes_set = true;
+    plot_pipeline(p);
+    EXPECT_FALSE(p.axes.clipped);
+}
+
 TEST(Axes, LongLastXLabelMovesLeft) {
     PlotProgram t;
     t.plot_set("A.DAT", {{5, 0}, {5, 1}}, "", false, true);  // X from 5 to 5.005
@@ -112,13 +190,67 @@ TEST(Axes, LongLastXLabelMovesLeft) {
     EXPECT_EQ(row.substr(74), " 5.005");  // column 75, one left of the centred column 76
 }
 
+// No text cell overlaps the frame, on every screen, with linear and log axes: the X labels and
+// the status row lie below, the Y labels to the left. On the 30-row grid they also clear the tick
+// ends (a log X axis's longer ticks reach the top pixel of the label row of the 25-row screens).
+TEST(Axes, TextStaysOutsideTheFrame) {
+    for (int card : {8, 6, 2, 7}) {
+        for (bool log : {false, true}) {
+            PlotProgram t("", card);
+            Program& p = t.p();
+            p.axes.rawstore = !log;
+            p.axes.logx = p.axes.logy = log;
+            t.plot_set("A.DAT", {{1, 1}, {800, 800}}, "", false, true);
+            const Screen& s = t.t.screen;
+            const int cell_w = s.width() / s.cols();
+            const int cell_h = (s.height() + s.rows() - 1) / s.rows();  // 14 on the 348 lines
+            const bool tall = s.rows() > 25;
+            const int left = s.to_px(tall ? -p.plot.ytick_len : -0.01f), right = s.to_px(1.02f);
+            const int top = s.to_py(1.02f);
+            const int bottom = s.to_py(tall ? -0.02f - p.plot.tick_len : -0.02f);
+            for (int r = 1; r <= s.rows(); ++r) {
+                const std::string text = t.row(r);
+                for (std::size_t c = 0; c < text.size(); ++c) {
+                    if (text[c] == ' ') continue;
+                    const int x0 = int(c) * cell_w, y0 = (r - 1) * cell_h;
+                    const bool apart = x0 + cell_w - 1 < left || x0 > right ||
+                                       y0 + cell_h - 1 < top || y0 > bottom;
+                    EXPECT_TRUE(apart) << "card " << card << (log ? " log" : "") << ", row " << r
+                                       << " column " << c + 1 << ": " << text;
+                }
+            }
+            EXPECT_EQ(t.row(s.rows()).rfind("A.DAT", 0), 0u) << "the legend on the status row";
+        }
+    }
+}
+
+// On the 30-row grid of the 640 x 480 screen a Y label's row holds its tick.
 TEST(Axes, YLabelRowsOnThe480LineScreen) {
     PlotProgram t("", 7);  // the VGA monochrome card: 640 x 480, card code 8
     ASSERT_EQ(t.p().app.cardtype, 8);
+    ASSERT_EQ(t.t.screen.rows(), 30);
     t.plot_set("A.DAT", {{0, 0}, {0.8f, 0.8f}}, "", false, true);
-    // v = 0: (1.07 * 24 / 1.27 + 1) * 480 / 350 = 29.1; v = 1: 3.2.
-    EXPECT_EQ(t.row(29).substr(0, 2), " 0");
-    EXPECT_EQ(t.row(3).substr(0, 3), " .8");
+    const Screen& s = t.t.screen;
+    for (int k = 0; k <= 8; k += 2) {
+        const int y = s.to_py(float(k) / 8), row = y / 16 + 1;
+        const std::string label = k == 0 ? " 0" : " ." + std::to_string(k);
+        EXPECT_EQ(t.row(row).substr(0, label.size()), label) << k;
+    }
+}
+
+TEST(Axes, PlotterTickLabelsAreTheScreenTexts) {
+    // 0.4 ... 0.6 across and 8 ... 9 up: every LB text is the short label of the screen.
+    PlotProgram t;
+    Program& p = t.p();
+    t.plot_set("A.DAT", {{0.4f, 8}, {0.6f, 9}}, "", false, true);
+    t.start_hard_copy();
+    draw_axes(p);
+    std::vector<std::string> lb;
+    for (const std::string& l : t.hpgl.lines)
+        if (l.rfind("LB", 0) == 0) lb.push_back(l.substr(2, l.size() - 3));
+    const std::vector<std::string> want = {" .4", " .44", " .48", " .52", " .56", " .6",
+                                           " 8",  " 8.2", " 8.4", " 8.6", " 8.8", " 9"};
+    EXPECT_EQ(lb, want);
 }
 
 TEST(Axes, UnlabelledZeroTickIsLonger) {

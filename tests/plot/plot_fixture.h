@@ -2,6 +2,8 @@
 // plotting tests that call the drawing procedures directly.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,13 @@
 namespace kvtest {
 
 using Points = std::vector<std::pair<float, float>>;
+
+// A decimal as the reader holds it: the single at or just above it in size.
+inline float held(double v) {
+    float f = float(v);
+    if (std::fabs(double(f)) < std::fabs(v)) f = std::nextafter(f, v < 0 ? -FLT_MAX : FLT_MAX);
+    return f;
+}
 
 struct PlotProgram {
     explicit PlotProgram(const std::string& keys = "", int card = 8) : t(keys, card) {

@@ -4,6 +4,8 @@
 //   keys     the key script
 //   args     optional: further arguments on one line, split at blanks (options, a file name)
 //   files/   optional: files copied into the run folder first
+//   env      optional: NAME=VALUE lines set in the program's environment; {dir} in a value is
+//            the run folder
 //   golden/  optional: references for "golden" checks
 //   expect   one check per line ('#' starts a comment):
 //     exit N                     the exit status
@@ -21,6 +23,7 @@
 //     no-file NAME               the run left no file NAME
 //     golden NAME                the file NAME equals golden/NAME (written when missing)
 //     pixel SNAP X Y RRGGBB      the pixel of SNAP.png
+//     same-screen SNAP1 SNAP2    the two snapshots are alike in every pixel and every text cell
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,6 +67,10 @@ void run_case(const fs::path& dir) {
             if (e.is_regular_file())
                 s.files[fs::relative(e.path(), dir / "files").string()] =
                     read_file(e.path().string());
+    std::istringstream env(read_file((dir / "env").string()));
+    for (std::string line; std::getline(env, line);)
+        if (std::size_t eq = line.find('='); eq != std::string::npos && eq > 0)
+            s.env[line.substr(0, eq)] = line.substr(eq + 1);
     kvtest::SessionResult r = s.run();
 
     std::istringstream expect(read_file((dir / "expect").string()));
@@ -127,6 +134,15 @@ void run_case(const fs::path& dir) {
             char got[8];
             std::snprintf(got, sizeof got, "%06X", img.at(x, y));
             EXPECT_EQ(std::string(got), a[4]);
+        } else if (what == "same-screen") {
+            auto a = split(line, 2);
+            kv::RgbImage one = r.png(a[1]), two = r.png(a[2]);
+            ASSERT_GT(one.width, 0) << "no snapshot " << a[1];
+            ASSERT_GT(two.width, 0) << "no snapshot " << a[2];
+            EXPECT_EQ(one.width, two.width);
+            EXPECT_EQ(one.height, two.height);
+            EXPECT_TRUE(one.rgb == two.rgb) << "the pixels differ";
+            EXPECT_EQ(r.screen(a[1]), r.screen(a[2]));
         } else {
             ADD_FAILURE() << "unknown check";
         }

@@ -111,10 +111,18 @@ SessionResult Session::run() const {
     for (std::string& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::pair<std::string, std::string>> env_s;
+    for (const auto& [var, value] : env) {
+        std::string v = value;
+        for (std::size_t at; (at = v.find("{dir}")) != std::string::npos;) v.replace(at, 5, r.dir);
+        env_s.emplace_back(var, v);
+    }
+
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         if (chdir(r.dir.c_str()) != 0) _exit(126);
+        for (const auto& [var, value] : env_s) setenv(var.c_str(), value.c_str(), 1);
         int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int in = open("/dev/null", O_RDONLY);

@@ -32,6 +32,8 @@ struct Session {
     std::string keys;                          // the key script
     std::vector<std::string> args;             // further arguments: options, a file name
     std::map<std::string, std::string> files;  // written into the folder before the start
+    // Set in the program's environment; "{dir}" in a value stands for the run folder.
+    std::map<std::string, std::string> env{};
     double timeout = 60;
     // Called with the folder once the files are in it: links, pipes, permission bits.
     std::function<void(const std::string& dir)> prepare = nullptr;

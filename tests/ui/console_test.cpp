@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "support/program_fixture.h"
+#include "ui/number_answer.h"
 
 namespace kv {
 namespace {
@@ -36,6 +37,30 @@ TEST(Answer, FirstItem) {
         {",", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(first_item(c.typed), c.item) << c.typed;
+}
+
+TEST(Answer, DecimalComma) {
+    struct Case {
+        const char* typed;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"1,5", "1.5"},
+        {" -12,25 ", "-12.25"},
+        {"+0,001", "+0.001"},
+        {"1,500", "1.500"},
+        {"1,5x", ""},
+        {",5", ""},
+        {"5,", ""},
+        {"1,2,3", ""},
+        {"1.5", ""},
+        {"a,b", ""},
+        {"", ""},
+        {"- 1,5", ""},
+        {"\"1,5\"", ""},
+        {"1 ,5", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decimal_comma(c.typed), c.hint) << c.typed;
 }
 
 TEST(Answer, Printable) {
@@ -102,6 +127,56 @@ TEST(Questions, LineEditing) {
     Dialogue d("abd<LEFT>c<END>e<HOME>X<DEL><DEL><BS>z<CR>junk<ESC>ok<CR>");
     EXPECT_EQ(d.ui().ask_string("T", ""), "zcde");
     EXPECT_EQ(d.ui().ask_string("T", ""), "ok");
+}
+
+// Paste puts the clipboard's first line at the caret, without control characters, as far as the
+// line's 255 characters leave room.
+TEST(Questions, Paste) {
+    struct Case {
+        std::string keys;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"ab<LEFT><CLIP xyz><^V><CR>", "axyzb"},
+        {"<CLIP 1\tV\x7f\x1b><S-INS><CR>", "1V"},
+        {"<CLIP \r\nsecond\nthird>x<^V><CR>", "xsecond"},  // the first line that holds text
+        {"<CLIP>a<^V><CR>", "a"},                          // an empty clipboard
+        {"<CLIP " + std::string(300, 'p') + "><^V><^V>q<CR>", std::string(255, 'p')},
+        {"<CLIP " + std::string(260, 'p') + ">abc<LEFT><^V><CR>",
+         "ab" + std::string(252, 'p') + "c"},
+    };
+    for (const Case& c : cases) {
+        Dialogue d(c.keys);
+        EXPECT_EQ(d.ui().ask_string("T", ""), c.answer) << c.keys;
+    }
+}
+
+// Shift with an arrow moves as the arrow does where there is no larger step; Tab adds nothing
+// outside a file-name question.
+TEST(Questions, ShiftedArrowsAndTabInPlainQuestions) {
+    Dialogue d("ac<S-LEFT>b<S-RIGHT>d<TAB><CR>");
+    EXPECT_EQ(d.ui().ask_string("T", ""), "abcd");
+    Dialogue menu("<S-RIGHT><S-RIGHT><S-LEFT><CR>");
+    EXPECT_EQ(menu.ui().menu_bar({"Exit-kurvanta", "Reset", "Cancel"}), "Reset");
+    Dialogue view("<S-DOWN>");
+    EXPECT_THROW(view.ui().view_lines({"one", "two"}), ScriptEnded);
+    EXPECT_EQ(view.row(25), "two");
+}
+
+// "1,5" to a numeric question is not read as 1: a hint (any key goes on), then the same
+// question again where it stood. Other answers with a comma keep the rule that cuts them there.
+TEST(Questions, DecimalCommaAsksAgain) {
+    Dialogue d("1,5<CR>x1.5<CR>-12,25<CR> <CR>7,<CR>1,5x<CR>2,5<CR>x2.5<CR>Volt, V<CR>");
+    EXPECT_EQ(d.ui().ask_number("Multiply incoming X's by ", 1), 1.5f);
+    EXPECT_EQ(d.row(1), "Multiply incoming X's by  < 1>? 1.5");
+    EXPECT_EQ(d.ui().ask_integer("N", 3), 3);  // after the hint, an empty answer
+    EXPECT_EQ(d.ui().ask_integer("N", 3), 7);  // no digits after the comma: no decimal
+    EXPECT_EQ(d.ui().ask_number("then add", 0), 1);
+    d.ui().clear_prompt_row();
+    d.ui().print("Raise the Y's to what power");
+    EXPECT_EQ(d.ui().input_number(""), 2.5);
+    EXPECT_EQ(d.row(1), "Raise the Y's to what power? 2.5");
+    EXPECT_EQ(d.ui().ask_string("X-axis label", ""), "Volt");
 }
 
 TEST(Messages, AnyKeyContinues) {

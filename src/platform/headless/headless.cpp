@@ -29,6 +29,8 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen
              [this](const ScriptItem& it) {
                  if (it.kind == ScriptItem::Kind::snap)
                      write_snapshot(screen_, transcript_, it.name);
+                 else if (it.kind == ScriptItem::Kind::clip)
+                     clipboard_ = it.name;
                  else
                      print_screen(screen_);
              }),

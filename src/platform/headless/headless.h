@@ -27,10 +27,12 @@ class HeadlessKeyboard : public Keyboard {
     std::string wait_key_for(double seconds) override;
     std::string poll() override;
     std::string poll_idle() override { return wait_key(); }
+    std::string clipboard() override { return clipboard_; }  // what the script's last <CLIP> put
 
   private:
     std::string hand_out(std::string key);
     ScriptQueue queue_;
+    std::string clipboard_;
     Screen& screen_;
     Transcript* transcript_;
 };

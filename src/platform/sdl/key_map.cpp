@@ -33,8 +33,8 @@ std::string keypad_key(char label, bool numlock, bool shift) {
     }
 }
 
-std::vector<std::string> latin1_keys(std::string_view utf8) {
-    std::vector<std::string> keys;
+std::string latin1_text(std::string_view utf8) {
+    std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char b = utf8[i];
@@ -60,10 +60,34 @@ std::vector<std::string> latin1_keys(std::string_view utf8) {
             continue;
         }
         i += len;
-        bool printable = (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
-        if (printable) keys.emplace_back(1, char(cp));
+        if (cp <= 0xFF) out += char(cp);
     }
+    return out;
+}
+
+std::vector<std::string> latin1_keys(std::string_view utf8) {
+    std::vector<std::string> keys;
+    for (unsigned char c : latin1_text(utf8))
+        if ((c >= 0x20 && c < 0x7F) || c >= 0xA0) keys.emplace_back(1, char(c));
     return keys;
+}
+
+std::string utf8_text(std::string_view latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string cursor_key(int scan, bool shift) {
+    bool arrow = scan == key::up || scan == key::down || scan == key::left || scan == key::right;
+    return key::extended(shift && arrow ? scan + key::shifted : scan);
 }
 
 }  // namespace kv::keymap

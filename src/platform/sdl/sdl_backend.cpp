@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/print_screen.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_video.h"
@@ -40,6 +41,8 @@ class SdlKeyboard : public Keyboard {
                   [&screen, transcript](const ScriptItem& it) {
                       if (it.kind == ScriptItem::Kind::snap)
                           write_snapshot(screen, transcript, it.name);
+                      else if (it.kind == ScriptItem::Kind::clip)
+                          SDL_SetClipboardText(keymap::utf8_text(it.name).c_str());
                       else
                           print_screen(screen);
                   }),
@@ -77,6 +80,14 @@ class SdlKeyboard : public Keyboard {
             if (!script_.empty()) return "";
         }
         return events_.take_key(k) ? hand_out(k) : "";
+    }
+
+    std::string clipboard() override {
+        char* text = SDL_GetClipboardText();  // "" when there is none
+        if (!text) return "";
+        std::string latin1 = keymap::latin1_text(text);
+        SDL_free(text);
+        return latin1;
     }
 
     std::string poll_idle() override {
@@ -156,7 +167,11 @@ class Window : public SdlBackend {
           events_(screen, video_),
           keyboard_(events_, screen, std::move(script), transcript),
           clock_(events_),
-          sound_(transcript) {}
+          sound_(transcript, [this] { video_.present(0); }) {
+        // The sound device is sought once the first frame is up and the program waits: during
+        // the title, or at the main menu.
+        events_.on_first_wait([this] { sound_.open(); });
+    }
 
     Keyboard& keyboard() override { return keyboard_; }
     Clock& clock() override { return clock_; }

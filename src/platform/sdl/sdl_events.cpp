@@ -121,12 +121,15 @@ void SdlEvents::key_down(const SDL_Event& e) {
         drop_text_ = true;
         return;
     }
-    if (ks.sym == SDLK_KP_ENTER) {
+    const bool shift = ks.mod & KMOD_SHIFT;
+    if ((ks.sym == SDLK_v && (ks.mod & KMOD_CTRL)) || (ks.sym == SDLK_INSERT && shift)) {
+        keys_.emplace_back(1, key::paste);
+    } else if (ks.sym == SDLK_KP_ENTER) {
         keys_.emplace_back(1, key::enter);
     } else if (int c = plain_key(ks.sym)) {
         keys_.emplace_back(1, char(c));
     } else if (int s = scan_key(ks.sym)) {
-        keys_.push_back(key::extended(s));
+        keys_.push_back(keymap::cursor_key(s, shift));
     }
 }
 
@@ -166,6 +169,13 @@ void SdlEvents::pump() {
 }
 
 void SdlEvents::wait(double seconds) {
+    if (first_wait_) {
+        std::function<void()> hook = std::move(first_wait_);
+        first_wait_ = nullptr;
+        pump();
+        video_.present(0);
+        hook();
+    }
     if (video_.due()) seconds = std::min(seconds, repaint_wait);
     int ms = seconds <= 0 ? 0 : int(seconds * 1000 + 0.5);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/screen.h"
@@ -21,6 +22,8 @@ class SdlEvents {
     void wait(double seconds);
     bool take_quit();  // true once for each close request
     bool take_key(std::string& key);
+    // Runs once, the first time the program waits, after the window has shown what it has.
+    void on_first_wait(std::function<void()> hook) { first_wait_ = std::move(hook); }
 
   private:
     void handle(const SDL_Event& e);
@@ -30,6 +33,7 @@ class SdlEvents {
     Screen& screen_;
     SdlVideo& video_;
     std::deque<std::string> keys_;
+    std::function<void()> first_wait_;
     int quit_requests_ = 0;
     // The keypad key just handled already gave its key; its text is not typed a second time.
     bool drop_text_ = false;

@@ -68,7 +68,13 @@ std::uint32_t open_device(int& rate, std::string& why) {
 
 }  // namespace
 
-SdlSound::SdlSound(Transcript* transcript) : transcript_(transcript) {
+SdlSound::SdlSound(Transcript* transcript, std::function<void()> before_open)
+    : transcript_(transcript), before_open_(std::move(before_open)) {}
+
+void SdlSound::open() {
+    if (tried_) return;
+    tried_ = true;
+    if (before_open_) before_open_();
     std::string why;
     device_ = open_device(rate_, why);
     if (device_ == 0) {
@@ -85,6 +91,7 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::queue(const std::vector<mml::Note>& notes) {
+    open();
     if (device_ == 0 || notes.empty()) return;
     std::vector<std::int16_t> samples = render_square(notes, rate_);
     SDL_QueueAudio(device_, samples.data(), Uint32(samples.size() * sizeof(std::int16_t)));
@@ -94,6 +101,7 @@ void SdlSound::beep() {
     if (transcript_) transcript_->line("beep");
     // Beeps in quick succession would pile up and sound long after their cause; a beep that
     // finds more than half a second of sound still waiting is left out.
+    open();
     Uint32 half_second = Uint32(rate_ * sizeof(std::int16_t) / 2);
     if (device_ && SDL_GetQueuedAudioSize(device_) > half_second) return;
     queue({{beep_hz, beep_seconds, 1}});

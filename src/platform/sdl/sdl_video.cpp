@@ -39,6 +39,10 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
             "cannot open the window: no display (--headless runs without one)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 640 x 350 picture of 16 colours needs no GPU: SDL's software renderer draws into the
+    // window's own framebuffer, and no OpenGL driver (a software one on most machines, with its
+    // threads and 80 MB) is loaded at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     first_size(w, h);
     window_ = SDL_CreateWindow("Kurvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -49,8 +53,7 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
         throw std::runtime_error("cannot open the window: " + why);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
