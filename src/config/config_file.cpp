@@ -34,6 +34,11 @@ class Writer {
     void cut(const float& v) { line(config::t_text(v)); }
     void text(const std::string& v) { line(config::q_text(v)); }
     void points(const float& x, const float& y) { line(config::d_text(x, y)); }
+    // Scratch is computed again before it is used; a value no data line may hold goes as 0, so
+    // that the file is taken back.
+    void scratch(const float& x, const float& y) {
+        line(config::d_text(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0));
+    }
     void last_readcount(const std::int16_t& readcount, std::int16_t setcount, int) {
         line(config::w_text(std::max(readcount, setcount)));
     }
@@ -79,6 +84,7 @@ class Reader {
     void cut(float& v) { v = take(config::read_t(next())); }
     void text(std::string& v) { v = take(config::read_q(next())); }
     void points(float& x, float& y) { std::tie(x, y) = take(config::read_d(next())); }
+    void scratch(float& x, float& y) { points(x, y); }
     void last_readcount(std::int16_t& v, std::int16_t, int room) { whole(v, 0, room); }
     void check(bool ok) const {
         if (!ok) fault();

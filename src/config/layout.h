@@ -58,10 +58,10 @@ inline bool axis_value(float v, bool log) {
 }
 
 // The IO of a walk: flag (W, -1/0), whole (W, with the range a reader accepts), real (W), cut
-// (T), text (Q), points (D), last_readcount (W: the readcount of the last set, written as at
-// least its setcount), check (a reader's check of the value just read), require (a reader's
-// check of what was read, naming the line), comments (the rest of the file). A writer ignores
-// ranges and checks.
+// (T), text (Q), points (D), scratch (D of values computed again before they are used),
+// last_readcount (W: the readcount of the last set, written as at least its setcount), check (a
+// reader's check of the value just read), require (a reader's check of what was read, naming
+// the line), comments (the rest of the file). A writer ignores ranges and checks.
 template <class IO>
 void axis_lines(IO& io, AxisFields a, bool log, bool fixed) {
     io.cut(a.dec_lo);
@@ -269,10 +269,13 @@ void walk(IO& io, Fields f) {
     const bool logx = f.ax.logx, logy = f.ax.logy;
     for (int q = 1; q <= last && q <= maxpoints; ++q) {
         const std::size_t at = std::size_t(q);
-        io.points(st.xwork[at], st.ywork[at]);
-        // Work arrays are scratch, except for a set waiting for its first plot: they hold its
-        // points, which that plot puts into the store.
-        io.check(!st.unplotted || (std::isfinite(st.xwork[at]) && std::isfinite(st.ywork[at])));
+        // Work arrays are scratch (frame fractions of the current set, which a point far off
+        // fixed axes can make infinite), except for a set waiting for its first plot: they hold
+        // its points, which that plot puts into the store.
+        if (st.unplotted)
+            io.points(st.xwork[at], st.ywork[at]);
+        else
+            io.scratch(st.xwork[at], st.ywork[at]);
         io.points(st.xstore[at], st.ystore[at]);
         io.check(axis_value(st.xstore[at], logx) && axis_value(st.ystore[at], logy));
     }

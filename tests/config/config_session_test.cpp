@@ -300,4 +300,19 @@ TEST(ConfigSession, FilesThatWouldGiveSetsOtherPointsAreRefused) {
     }
 }
 
+// A point far off fixed axes: its frame fraction is infinite, yet the saved file is taken back
+// and saved again the same.
+TEST(ConfigSession, PointsFarOffFixedAxesAreSavedAndTakenBack) {
+    SessionResult r = Session{"config-far-off-axes",
+                              "AX0<CR>1e-10<CR>R<SNAP before>OPc.cfg<CR>ORc.cfg<CR><SNAP after>"
+                              "OPagain.cfg<CR>QE",
+                              {"A.DAT"},
+                              {{"A.DAT", "START\r\n0 1\r\n1e30 2\r\n1e-11 3\r\n"}}}
+                          .run();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_from("text 1 1 Damaged configuration file").empty());
+    EXPECT_EQ(r.file("again.cfg"), r.file("c.cfg"));
+    EXPECT_EQ(differing_pixels(r.png("before"), r.png("after")), 0);
+}
+
 }  // namespace

@@ -15,8 +15,8 @@
 #include "config/line_forms.h"
 #include "data/data_rig.h"
 #include "plot/pipeline.h"
-#include "support/small_disk.h"
 #include "support/session.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -544,24 +544,28 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
 }
 
 // What only looks odd is taken: sets that share the store's start while one set is held at a
-// time, scratch values in the work arrays, limits not in force, a name of 255 characters.
+// time, limits not in force, a name of 255 characters. Scratch values of the work arrays that no
+// data line may hold (a point far off fixed axes has an infinite frame fraction) are saved as 0.
 TEST(Config, UnusualButSoundFilesAreTaken) {
     Rig a;
     fill(a.p());
+    a.st().xwork[1] = HUGE_VALF;
+    a.st().ywork[2] = -HUGE_VALF;
     const std::vector<std::string> good = lines_of(kv::config_text(a.p()));
+    EXPECT_EQ(good[std::size_t(data - 1)], kv::config::d_text(0, a.st().ywork[1]));
+    EXPECT_EQ(good[std::size_t(data + 1)], kv::config::d_text(a.st().xwork[2], 0));
     const std::string longest(255, 'B');
     std::vector<std::string> l = good;
     l[16] = "0";                         // allresident
     l[std::size_t(set1 + 8 - 1)] = "6";  // set 1 over set 2
-    // A work array's scratch; X limits not in force, which stay as they are; 255 characters.
-    l[std::size_t(data - 1)] = kv::config::d_text(HUGE_VALF, 0.5f);
+    // X limits not in force, which stay as they are; 255 characters.
     l[10] = "\"N\"";
     l[26] = "-32768";
     l[std::size_t(set1 + 9 - 1)] = "\"" + longest + "/N\"";
     Rig b;
     ASSERT_EQ(kv::restore_config_text(b.p(), text_of(l)), "");
     EXPECT_EQ(b.st().setstart[1], 6);
-    EXPECT_EQ(b.st().xwork[1], HUGE_VALF);
+    EXPECT_EQ(b.st().xwork[1], 0);
     EXPECT_EQ(b.p().axes.xmin, -32768);
     EXPECT_EQ(b.st().setname[1], longest + "/N");
     EXPECT_EQ(kv::config_text(b.p()), text_of(l));
