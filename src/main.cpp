@@ -1,4 +1,6 @@
 // Kurvanta: options, the choice of backend, and the run.
+#include <getopt.h>
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: kurvanta [options] [data file]\n"
+    "usage: kurvanta [options] [--] [data file]\n"
     "  --headless            no window and no sound; keys only from the key script\n"
     "  --keys FILE           key script, typed before the keyboard takes over\n"
     "  --transcript FILE     write one line per screen, key and sound event\n"
@@ -33,7 +35,10 @@ constexpr const char* usage =
     "  --screen-text FILE    at the end, the text rows of the screen\n"
     "  --card N              the graphics-card code the adapter reports (default 8)\n"
     "  --com N=PATH          the device that COM N opens (default /dev/ttyS<N-1>)\n"
-    "  --help, --version\n";
+    "  -h, --help            this text\n"
+    "  -V, --version         the version\n"
+    "An option's value may follow it as the next word or after '=' (--keys=FILE); '--' ends\n"
+    "the options, so that a data file may begin with '-'.\n";
 
 struct Options {
     bool headless = false;
@@ -58,46 +63,89 @@ int parse_int(const std::string& opt, const std::string& v) {
     bad(opt + " needs a whole number, not '" + v + "'");
 }
 
+// An abbreviation that several long options begin with names them; anything else is unknown.
+[[noreturn]] void ambiguous_or_unknown(const std::string& name, const option* longopts) {
+    std::string matches;
+    int n = 0;
+    for (const option* o = longopts; o->name; ++o)
+        if (name.size() > 2 && std::string(o->name).rfind(name.substr(2), 0) == 0)
+            matches += (n++ ? ", --" : "--") + std::string(o->name);
+    if (n > 1) bad("ambiguous option " + name + " (" + matches + ")");
+    bad("unknown option " + name + " (see --help)");
+}
+
+// GNU conventions through getopt_long: -h and -V, --opt=VALUE as well as --opt VALUE, options and
+// words in any order, and "--" ending the options (a data file may begin with "-").
 Options parse(int argc, char** argv) {
+    enum { o_headless = 256, o_keys, o_transcript, o_screenshot, o_screen_text, o_card, o_com };
+    static const option longopts[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"headless", no_argument, nullptr, o_headless},
+        {"keys", required_argument, nullptr, o_keys},
+        {"transcript", required_argument, nullptr, o_transcript},
+        {"screenshot", required_argument, nullptr, o_screenshot},
+        {"screen-text", required_argument, nullptr, o_screen_text},
+        {"card", required_argument, nullptr, o_card},
+        {"com", required_argument, nullptr, o_com},
+        {nullptr, 0, nullptr, 0},
+    };
     Options o;
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--", 0) != 0) {
-            words.push_back(a);
-            continue;
-        }
+    opterr = 0;  // the messages below say it in one line, in the program's words
+    optind = 1;
+    int c, index = -1;
+    while ((c = getopt_long(argc, argv, ":hV", longopts, &index)) != -1) {
+        // The option as typed, for the messages: "--name" of the long option found, else the
+        // word that stopped getopt (an unknown long option, or one whose value is missing).
+        const std::string name =
+            index >= 0 ? std::string("--") + longopts[index].name : std::string(argv[optind - 1]);
+        index = -1;
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) bad(a + " needs a value");
-            return argv[++i];
+            if (!*optarg) bad(name + " needs a value");
+            return optarg;
         };
-        if (a == "--help") {
-            std::cout << usage;
-            std::exit(0);
-        } else if (a == "--version") {
-            std::cout << "Kurvanta version 127\n";
-            std::exit(0);
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--keys") {
-            o.keys = value();
-        } else if (a == "--transcript") {
-            o.transcript = value();
-        } else if (a == "--screenshot") {
-            o.screenshot = value();
-        } else if (a == "--screen-text") {
-            o.screen_text = value();
-        } else if (a == "--card") {
-            o.card = parse_int(a, value());
-        } else if (a == "--com") {
-            std::string v = value();
-            std::size_t eq = v.find('=');
-            if (eq == std::string::npos || eq + 1 == v.size()) bad("--com needs N=PATH");
-            o.com[parse_int(a, v.substr(0, eq))] = v.substr(eq + 1);
-        } else {
-            bad("unknown option " + a + " (see --help)");
+        switch (c) {
+            case 'h':
+                std::cout << usage;
+                std::exit(0);
+            case 'V':
+                std::cout << "Kurvanta version 127\n";
+                std::exit(0);
+            case o_headless:
+                o.headless = true;
+                break;
+            case o_keys:
+                o.keys = value();
+                break;
+            case o_transcript:
+                o.transcript = value();
+                break;
+            case o_screenshot:
+                o.screenshot = value();
+                break;
+            case o_screen_text:
+                o.screen_text = value();
+                break;
+            case o_card:
+                o.card = parse_int(name, value());
+                break;
+            case o_com: {
+                std::string v = value();
+                std::size_t eq = v.find('=');
+                if (eq == std::string::npos || eq + 1 == v.size()) bad("--com needs N=PATH");
+                o.com[parse_int(name, v.substr(0, eq))] = v.substr(eq + 1);
+                break;
+            }
+            case ':':
+                bad(name + " needs a value");
+            default:
+                if (optopt > 0 && optopt < o_headless)
+                    bad(std::string("unknown option -") + char(optopt) + " (see --help)");
+                if (optopt >= o_headless) bad(name.substr(0, name.find('=')) + " takes no value");
+                ambiguous_or_unknown(name.substr(0, name.find('=')), longopts);
         }
     }
+    std::vector<std::string> words(argv + optind, argv + argc);
     for (std::size_t i = 0; i < words.size(); ++i) o.cmdline += (i ? " " : "") + words[i];
     return o;
 }
@@ -116,16 +164,26 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
 }
 
 #ifndef KV_WINDOW
-// A window run goes on in kurvanta-window, which lies beside this program.
+// A window run goes on in kurvanta-window: the one beside this program (found through its real
+// path, so a symbolic link to it will do), else the one in the folder it is installed in.
 [[noreturn]] void hand_over_to_window(char** argv) {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string dir = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
     std::size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);
-    std::string window = dir + "/kurvanta-window";
-    execv(window.c_str(), argv);
-    std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno) << "\n";
+    const std::string dirs[] = {dir, KV_INSTALL_BINDIR};
+    for (const std::string& d : dirs) {
+        std::string window = d + "/kurvanta-window";
+        execv(window.c_str(), argv);
+        if (errno != ENOENT) {
+            std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno)
+                      << "\n";
+            std::exit(1);
+        }
+    }
+    std::cerr << "kurvanta: no kurvanta-window in " << dirs[0] << " or " << dirs[1]
+              << " (without a window: --headless)\n";
     std::exit(1);
 }
 #endif

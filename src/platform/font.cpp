@@ -1,6 +1,7 @@
 // Loading of PSF1 and PSF2 console fonts through zlib, which reads plain and gzip'd files alike.
 #include "platform/font.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <map>
@@ -10,8 +11,6 @@
 namespace kv {
 
 namespace {
-
-constexpr const char* font_dir = "/usr/share/consolefonts/";
 
 std::vector<std::uint8_t> read_gz(const std::string& path) {
     gzFile f = gzopen(path.c_str(), "rb");
@@ -120,18 +119,39 @@ Font load_psf(const std::string& path) {
     return f;
 }
 
+const std::vector<std::string>& console_font_dirs() {
+    // Debian's and Ubuntu's console-setup-linux first, then kbd's folders elsewhere (Fedora,
+    // then Arch, openSUSE and Void).
+    static const std::vector<std::string> dirs = {
+        "/usr/share/consolefonts", "/usr/lib/kbd/consolefonts", "/usr/share/kbd/consolefonts"};
+    return dirs;
+}
+
+std::string find_console_font(int height, const std::vector<std::string>& dirs) {
+    const std::string h = std::to_string(height);
+    const std::string hh = height < 10 ? "0" + h : h;
+    // The Latin-1 VGA fonts under the names each font package gives them, gzip'd or not.
+    const std::string names[] = {"Lat15-VGA" + h + ".psf.gz", "Lat15-VGA" + h + ".psf",
+                                 "lat1-" + hh + ".psfu.gz",   "lat1-" + hh + ".psfu",
+                                 "lat1-" + hh + ".psf.gz",    "lat9w-" + hh + ".psfu.gz"};
+    std::string looked;
+    for (const std::string& dir : dirs) {
+        for (const std::string& name : names) {
+            std::string path = dir + "/" + name;
+            if (::access(path.c_str(), R_OK) == 0) return path;
+        }
+        looked += (looked.empty() ? "" : ", ") + dir;
+    }
+    throw std::runtime_error("no console font with 8x" + h + " cells in " + looked +
+                             ": install the Debian package console-setup-linux (kbd elsewhere)");
+}
+
 const Font& console_font(int height) {
     static std::map<int, std::unique_ptr<Font>> cache;
     auto it = cache.find(height);
     if (it != cache.end()) return *it->second;
-    std::string path = std::string(font_dir) + "Lat15-VGA" + std::to_string(height) + ".psf.gz";
-    try {
-        auto f = std::make_unique<Font>(load_psf(path));
-        return *cache.emplace(height, std::move(f)).first->second;
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("console font " + path +
-                                 " is missing: install the Debian package console-setup-linux");
-    }
+    auto f = std::make_unique<Font>(load_psf(find_console_font(height, console_font_dirs())));
+    return *cache.emplace(height, std::move(f)).first->second;
 }
 
 }  // namespace kv

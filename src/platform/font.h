@@ -1,4 +1,5 @@
-// Console fonts: the PSF bitmap fonts of Debian's console-setup-linux, loaded once per size.
+// Console fonts: the PSF bitmap fonts of Debian's console-setup-linux (or kbd's elsewhere), loaded
+// once per size.
 #pragma once
 
 #include <array>
@@ -23,6 +24,14 @@ struct Font {
 // The font with cells of that height (8, 14 or 16). Throws std::runtime_error naming the package
 // when the font file is missing.
 const Font& console_font(int height);
+
+// The folders console fonts are looked for in, in order.
+const std::vector<std::string>& console_font_dirs();
+
+// The path of the Latin-1 font with cells of that height in the first folder that holds one under
+// a name known to Debian's or kbd's font packages; throws std::runtime_error naming the folders
+// and the package to install when none does.
+std::string find_console_font(int height, const std::vector<std::string>& dirs);
 
 // Reads a PSF1 or PSF2 font, gzip'd or not.
 Font load_psf(const std::string& path);

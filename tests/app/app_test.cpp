@@ -22,6 +22,12 @@ TEST(CommandLine, BadOptionsAndScripts) {
         {{"--bogus"}, "QE", "unknown option --bogus"},
         {{"--card", "x"}, "QE", "--card needs a whole number"},
         {{"--com", "1"}, "QE", "--com needs N=PATH"},
+        {{"-x"}, "QE", "unknown option -x"},
+        {{"--odd"}, "QE", "unknown option --odd"},
+        {{"--headless=yes"}, "QE", "--headless takes no value"},
+        {{"--keys="}, "QE", "--keys needs a value"},
+        {{"--card"}, "QE", "--card needs a value"},
+        {{"--screen", "a"}, "QE", "ambiguous option --screen (--screenshot, --screen-text)"},
         {{}, "<NOPE>", "unknown token <NOPE>"},
         {{}, "Q<E", "'<' without '>'"},
     };
@@ -36,12 +42,50 @@ TEST(CommandLine, BadOptionsAndScripts) {
 }
 
 TEST(CommandLine, VersionAndHelp) {
-    auto v = Session{"version", "", {"--version"}, {}}.run();
-    EXPECT_EQ(v.exit_status, 0);
-    EXPECT_EQ(v.out, "Kurvanta version 127\n");
-    auto h = Session{"help", "", {"--help"}, {}}.run();
-    EXPECT_EQ(h.exit_status, 0);
-    EXPECT_NE(h.out.find("--headless"), std::string::npos);
+    for (const char* opt : {"--version", "-V"}) {
+        auto v = Session{"version", "", {opt}, {}}.run();
+        EXPECT_EQ(v.exit_status, 0) << opt;
+        EXPECT_EQ(v.out, "Kurvanta version 127\n") << opt;
+    }
+    for (const char* opt : {"--help", "-h"}) {
+        auto h = Session{"help", "", {opt}, {}}.run();
+        EXPECT_EQ(h.exit_status, 0) << opt;
+        EXPECT_EQ(h.out.rfind("usage: kurvanta [options] [--] [data file]\n", 0), 0u) << h.out;
+        for (const char* listed : {"--headless", "--keys FILE", "--card N", "-h, --help"})
+            EXPECT_NE(h.out.find(listed), std::string::npos) << listed;
+        EXPECT_EQ(h.err, "");
+    }
+}
+
+// A value after "=" counts as the next word does; the session's own --keys comes first, so the
+// later one must win for the script to end the program.
+TEST(CommandLine, ValueAfterEquals) {
+    auto r =
+        Session{"keys-equals", "", {"--keys=k", "--headless", "--card=5"}, {{"k", "QE"}}}.run();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("key E"));
+    EXPECT_TRUE(r.transcript_has("screen 640 350"));
+}
+
+// A unique beginning of a long option stands for the option, its value included: only the script
+// given through "--ke" answers the text-only adapter's question, which ends the program with 1.
+TEST(CommandLine, UniqueAbbreviations) {
+    auto r = Session{"abbreviations", "", {"--head", "--ke=k", "--ca", "3"}, {{"k", "<CR>"}}}.run();
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_TRUE(r.transcript_has("key <CR>"));
+}
+
+// "--" ends the options: a data file whose name begins with dashes is read and plotted, and so is
+// a word after it that looks like an option.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    const std::string data = "START\n1 2\n2 4\n3 5\n";
+    auto r = Session{"double-dash", "<SNAP plot>QE", {"--", "--odd"}, {{"--odd", data}}}.run();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.row(25, "plot").find("--odd(T)"), std::string::npos) << r.row(25, "plot");
+    auto w =
+        Session{"double-dash-word", "<SNAP plot>QE", {"--", "--card"}, {{"--card", data}}}.run();
+    EXPECT_EQ(w.exit_status, 0) << w.err;
+    EXPECT_NE(w.row(25, "plot").find("--card(T)"), std::string::npos) << w.row(25, "plot");
 }
 
 // The text of the command line is every word that is no option, joined by blanks.

@@ -74,8 +74,14 @@ start() {
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         "$bin" --transcript transcript.txt "$@" >stdout.txt 2>stderr.txt &
     prog_pid=$!
-    wid=$(timeout 20 xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | head -1)
-    [[ -n $wid ]] || fail "no window named Kurvanta within 20 s"
+    find_window 20 || fail "no window named Kurvanta within 20 s"
+}
+
+# Sets wid to the program's window. SDL may replace the first X window it made by another when
+# the renderer starts, so a window found early can be gone a moment later: look finds it again.
+find_window() {
+    wid=$(timeout "$1" xdotool search --sync --pid "$prog_pid" --name '^Kurvanta$' | tail -1)
+    [[ -n $wid ]]
 }
 
 # Waits at most 10 s for the program to end; it must end with status 0.
@@ -105,8 +111,12 @@ non_black() {
 # text pixels) and bars (pixels that are not black beside the view).
 diff=-1 yellow=-1 bars=0
 look() {
-    local ref=$1 X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$wid")" || return 1
+    local ref=$1 X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    if ! geometry=$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null); then
+        find_window 2
+        return 1
+    fi
+    eval "$geometry"
     local w=$WIDTH h=$HEIGHT
     if ((WIDTH * 3 > HEIGHT * 4)); then w=$((HEIGHT * 4 / 3)); else h=$((WIDTH * 3 / 4)); fi
     local x=$((X + (WIDTH - w) / 2)) y=$((Y + (HEIGHT - h) / 2))
@@ -143,6 +153,16 @@ wait_for() {
     cp shot.png "shot-$what.png" 2>/dev/null
     fail "the window does not show $what:" \
         "$diff pixels differ, $yellow menu-text pixels, $bars in the bars"
+}
+
+# Waits at most 20 s for a line of the transcript that holds the given text.
+wait_line() {
+    for _ in $(seq 200); do
+        grep -qF -- "$1" transcript.txt 2>/dev/null && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
+        sleep 0.1
+    done
+    fail "no '$1' in the transcript within 20 s:"$'\n'"$(tail -5 transcript.txt)"
 }
 
 expect_keys() {
@@ -203,7 +223,17 @@ mkdir -p "$work/paste"
 data_file "$work/paste"
 start paste
 wait_for menu menu-before-paste
-xdotool key --window "$wid" --delay 50 D Return ctrl+v shift+Insert period D A T Return Return S
+# Each key waits for the menu or question it answers: a key typed ahead of a menu that is still
+# being drawn may be taken by a poll, as the keyboard of a slow (sanitizer) build shows.
+xdotool key --window "$wid" D
+wait_line 'text 1 1   Read-data-from-disk'
+xdotool key --window "$wid" Return
+wait_line 'text 1 1 Name of data file'
+xdotool key --window "$wid" --delay 50 ctrl+v shift+Insert period D A T Return
+wait_line 'text 1 1   Read-it'
+xdotool key --window "$wid" Return
+wait_line 'Options  Screen-Plot'
+xdotool key --window "$wid" S
 wait_for plotted plotted-pasted-name  # a key typed while the plot is drawn would be lost
 xdotool key --window "$wid" --delay 50 C shift+Up shift+Up
 wait_for cursor cursor-ten-points
