@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "hardcopy/hpgl_render.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
 #include "platform/transcript.h"
@@ -35,6 +36,7 @@ constexpr const char* usage =
     "  --screen-text FILE    at the end, the text rows of the screen\n"
     "  --card N              the graphics-card code the adapter reports (default 8)\n"
     "  --com N=PATH          the device that COM N opens (default /dev/ttyS<N-1>)\n"
+    "  --convert IN OUT      draw the HPGL file IN as OUT.pdf, .svg or .png, and end\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "An option's value may follow it as the next word or after '=' (--keys=FILE); '--' ends\n"
@@ -195,6 +197,10 @@ int main(int argc, char** argv) {
     // the program reports ("Disk full", "Cannot write ...") instead of ending it.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc >= 2 && std::string(argv[1]) == "--convert") {
+        if (argc != 4) bad("--convert needs an HPGL file and a .pdf, .svg or .png file to write");
+        return kv::convert_hpgl(argv[2], argv[3], std::cerr);
+    }
     Options o = parse(argc, argv);
 #ifndef KV_WINDOW
     if (!o.headless) hand_over_to_window(argv);

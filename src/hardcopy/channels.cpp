@@ -13,7 +13,8 @@ constexpr std::size_t flush_at = 1 << 16;
 
 }  // namespace
 
-HpglFileChannel::HpglFileChannel(std::string_view name) : path_(resolve_name(name)) {
+HpglFileChannel::HpglFileChannel(std::string_view name, Render render)
+    : path_(resolve_name(name)), render_(std::move(render)) {
     if (path_.empty()) cannot_create(path_, "no name");
     std::size_t slash = path_.rfind('/');
     std::string last = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -39,7 +40,7 @@ void HpglFileChannel::failed(const Error& e) {
 void HpglFileChannel::line(std::string_view command) {
     buf_ += command;
     buf_ += "\r\n";
-    if (buf_.size() >= flush_at) flush();
+    if (buf_.size() >= flush_at && !render_) flush();
 }
 
 void HpglFileChannel::flush() {
@@ -53,6 +54,7 @@ void HpglFileChannel::flush() {
 }
 
 void HpglFileChannel::finish() {
+    if (render_) buf_ = render_(buf_);
     flush();
     try {
         file_->commit();

@@ -1,6 +1,7 @@
 // The two HPGL channels of a hard copy: the HPGL file and the serial plotter.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,12 +32,14 @@ class HpglFileRefused : public Error {
 
 // The HPGL file, written as a CarefulFile: the lines go to an unnamed file in the target's
 // folder that finish() puts in place, so an abandoned or killed hard copy leaves an older file of
-// that name as it was and nothing else; a device or a pipe takes the lines as they come.
+// that name as it was and nothing else; a device or a pipe takes the lines as they come. With a
+// render function the lines are kept whole and the file gets what it makes of them (a picture).
 class HpglFileChannel : public OutputChannel {
   public:
+    using Render = std::function<std::string(const std::string& hpgl)>;
     // Throws HpglFileRefused, or Error 52 when the file cannot be created for another reason
     // (no such folder, wildcards in the name).
-    explicit HpglFileChannel(std::string_view name);
+    explicit HpglFileChannel(std::string_view name, Render render = {});
     ~HpglFileChannel() override;
 
     void line(std::string_view command) override;  // Error 57 when the file refuses the text
@@ -49,6 +52,7 @@ class HpglFileChannel : public OutputChannel {
     std::string path_;
     std::unique_ptr<CarefulFile> file_;
     std::string buf_;
+    Render render_;
 };
 
 // The plotter on a serial port: each line is sent as it comes.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hardcopy/hardcopy.h"
+#include "hardcopy/hpgl_render.h"
 #include "hardcopy/labels.h"
 #include "platform/error.h"
 #include "plot/pipeline.h"
@@ -44,7 +45,9 @@ std::string plotter_device(const Program& p) {
 }
 
 std::unique_ptr<OutputChannel> open_hpgl_channel(Program& p) {
-    if (p.hardcopy.tofile) return std::make_unique<HpglFileChannel>(p.hardcopy.hpglname);
+    if (p.hardcopy.tofile)
+        return std::make_unique<HpglFileChannel>(p.hardcopy.hpglname,
+                                                 picture_renderer(p.hardcopy.hpglname));
     return std::make_unique<SerialHpglChannel>(plotter_device(p), plotter_options);
 }
 

@@ -1,0 +1,59 @@
+// Arbitrary bytes as HPGL: the interpreter hands on only points that are numbers within the
+// plotter's reach and names what it skips by two upper-case letters; cairo draws the picture
+// without a fault. SVG and PDF for most inputs, the PNG (two million pixels of paper alone, a
+// tenth of a second under the sanitizers) for those that begin with byte 255.
+#include "hardcopy/hpgl_render.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "hardcopy/hershey.h"
+#include "hardcopy/hpgl_interpreter.h"
+
+namespace {
+
+void fail(const char* what) {
+    std::fprintf(stderr, "hpgl fuzz: %s\n", what);
+    std::abort();
+}
+
+struct CheckingSink : kv::PenSink {
+    long segments = 0;
+    void select_pen(int) override {}
+    void line_type(const std::vector<double>& dashes) override {
+        for (double d : dashes)
+            if (!std::isfinite(d) || d < 0) fail("a dash that is no length");
+    }
+    void segment(kv::PlotterPoint a, kv::PlotterPoint b) override {
+        for (kv::PlotterPoint p : {a, b})
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kv::plotter::reach ||
+                std::fabs(p.y) > kv::plotter::reach)
+                fail("a point beyond reach");
+        ++segments;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view hpgl(reinterpret_cast<const char*>(data), size);
+    CheckingSink sink;
+    for (const kv::SkippedInstruction& s : kv::run_hpgl(hpgl, kv::roman_simplex(), sink)) {
+        if (s.mnemonic.size() != 2 || s.count < 1) fail("a skipped instruction badly named");
+        for (char c : s.mnemonic)
+            if (c < 'A' || c > 'Z') fail("a skipped instruction badly named");
+    }
+    const kv::PictureFormat format = size && data[0] == 0xff ? kv::PictureFormat::png
+                                     : size % 2              ? kv::PictureFormat::svg
+                                                             : kv::PictureFormat::pdf;
+    const std::string picture = kv::render_hpgl(hpgl, format);
+    const char* magic = format == kv::PictureFormat::png   ? "\x89PNG"
+                        : format == kv::PictureFormat::svg ? "<?xml"
+                                                           : "%PDF-";
+    if (picture.rfind(magic, 0) != 0) fail("a picture that is not one");
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Cairo, loaded when the first picture is drawn: the program starts without it and the dozen
+// libraries it brings (a run that draws no picture would pay for them at every start).
+#pragma once
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+namespace kv {
+
+// The functions the pictures use, by the names cairo gives them.
+struct CairoLib {
+    decltype(&::cairo_image_surface_create) image_surface_create;
+    decltype(&::cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
+    decltype(&::cairo_pdf_surface_set_metadata) pdf_surface_set_metadata;
+    decltype(&::cairo_svg_surface_create_for_stream) svg_surface_create_for_stream;
+    decltype(&::cairo_surface_write_to_png_stream) surface_write_to_png_stream;
+    decltype(&::cairo_surface_flush) surface_flush;
+    decltype(&::cairo_surface_finish) surface_finish;
+    decltype(&::cairo_surface_status) surface_status;
+    decltype(&::cairo_surface_destroy) surface_destroy;
+    decltype(&::cairo_create) create;
+    decltype(&::cairo_status) status;
+    decltype(&::cairo_status_to_string) status_to_string;
+    decltype(&::cairo_destroy) destroy;
+    decltype(&::cairo_translate) translate;
+    decltype(&::cairo_scale) scale;
+    decltype(&::cairo_set_source_rgb) set_source_rgb;
+    decltype(&::cairo_paint) paint;
+    decltype(&::cairo_set_line_width) set_line_width;
+    decltype(&::cairo_set_line_cap) set_line_cap;
+    decltype(&::cairo_set_line_join) set_line_join;
+    decltype(&::cairo_set_dash) set_dash;
+    decltype(&::cairo_move_to) move_to;
+    decltype(&::cairo_line_to) line_to;
+    decltype(&::cairo_stroke) stroke;
+    decltype(&::cairo_show_page) show_page;
+};
+
+// Throws std::runtime_error, naming the Debian package, when the library cannot be loaded.
+const CairoLib& cairo_lib();
+
+}  // namespace kv
