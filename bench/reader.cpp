@@ -16,20 +16,30 @@
 #include "app/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
-#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
+#include "platform/line_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The file, written once into a folder of its own.
-const std::string& sweep_file() {
-    static const std::string path = [] {
-        std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+// The file, written once into a folder of its own, which goes at the end of the run.
+struct SweepFolder {
+    std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+    SweepFolder() {
         if (!mkdtemp(dir.data())) std::abort();
-        std::string p = dir + "/SWEEP.DAT";
+    }
+    ~SweepFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const std::string& sweep_file() {
+    static const SweepFolder folder;
+    static const std::string path = [] {
+        std::string p = folder.dir + "/SWEEP.DAT";
         std::ofstream out(p, std::ios::binary);
         out << "Magnetoresistance, sample 12b\r\nT = 4.2 K\r\nsweep -5 ... 5 T\r\n START\r\n";
         std::mt19937 rng(1);
@@ -51,9 +61,10 @@ void BM_ReadFileFormat(benchmark::State& state) {
     st->ycolumn[1] = 2;
     st->xscale[1] = st->yscale[1] = 1;
     st->nthpoint[1] = 1;
+    std::string buffer;  // kept from one read to the next, as the reader keeps it
     for (auto _ : state) {
-        kv::TextReader file(path);
-        kv::DataText f{file.text()};
+        kv::LineReader file(path, buffer);
+        kv::DataText f(file);
         kv::take_comments(*st, f);
         kv::take_layout(*st, 1, f);
         kv::PointsRead r = kv::take_points(*st, 1, f);

@@ -2,6 +2,7 @@
 #include "app/card_setup.h"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "app/startup.h"
@@ -32,6 +33,7 @@ std::int16_t read_card_file() {
         if (v == 4) v = 6;
         if (v >= 1 && v <= 8) return std::int16_t(v);
     } catch (const Error&) {
+    } catch (const std::bad_alloc&) {  // no card file is that large: ask
     }
     return 0;
 }

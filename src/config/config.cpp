@@ -1,6 +1,7 @@
 // The dialogues of the saved configuration: the file name, the overwrite question, the refusals.
 #include "config/config.h"
 
+#include <new>
 #include <optional>
 
 #include "app/shared.h"
@@ -31,10 +32,14 @@ void save_config(Program& p) {
             std::string answer = ui.ask_string("Verify: overwrite " + name, "N");
             if (upper(answer).substr(0, 1) != "Y") continue;
         }
-        TextWriter out(name);
-        out.write(config_text(p));
         try {
+            TextWriter out(name);
+            out.write(config_text(p));
             out.commit();
+        } catch (const std::bad_alloc&) {
+            // Nothing was replaced; the session goes on as it was.
+            ui.show_message("Not enough memory to write " + name);
+            return;
         } catch (const Error& e) {
             // Nothing was replaced: an earlier file of that name is as it was. The recovery's
             // "Disk full" would go on at the data writer's prompt, so the name is asked here.
@@ -62,6 +67,9 @@ bool restore_config(Program& p) {
         }
         try {
             file.emplace(name);
+        } catch (const std::bad_alloc&) {
+            ui.show_message("Not enough memory to read " + name);
+            continue;
         } catch (const Error& e) {
             if (e.code() == errcode::not_found) {
                 ui.show_message("File not found");
@@ -72,7 +80,12 @@ bool restore_config(Program& p) {
             continue;
         }
         // A refused file leaves the session as it was; another name may be given.
-        std::string refused = config_refusal(file->text());
+        std::string refused;
+        try {
+            refused = config_refusal(file->text());
+        } catch (const std::bad_alloc&) {
+            refused = "Not enough memory to read " + name;
+        }
         if (refused.empty()) break;
         ui.show_message(refused);
     }

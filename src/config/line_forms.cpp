@@ -138,6 +138,26 @@ std::optional<float> single(const Number& n, std::string_view line) {
     return cut_value(line.substr(n.begin, n.end - n.begin), n.value);
 }
 
+// A number of a data line: num_text when it reads back as x, else x with 7, 8 or 9 significant
+// digits, rounded; else 9 digits cut, or for a single just above a short decimal (whose cut is
+// that decimal, which reads as another single) rounded up.
+std::string d_number(float x) {
+    auto back = [x](const std::string& t) {
+        auto n = scan(t, 0);
+        if (!n || !blank_from(t, n->end)) return false;
+        auto v = single(*n, t);
+        return v && *v == x;
+    };
+    std::string t = num_text(x);
+    if (!std::isfinite(x) || back(t)) return t;
+    for (int k = 7; k <= 9; ++k) {
+        t = num_text_digits(x, k);
+        if (back(t)) return t;
+    }
+    t = num_text_digits(x, 9, Rounding::toward_zero);
+    return back(t) ? t : num_text_digits(x, 9, Rounding::away_from_zero);
+}
+
 }  // namespace
 
 std::string w_text(double x) {
@@ -160,9 +180,13 @@ std::string q_text(std::string_view text) {
 }
 
 std::string d_text(float x, float y) {
-    std::string line = num_text(x);
-    line.resize((line.size() / print_zone + 1) * print_zone, ' ');
-    return line + num_text(y);
+    std::string line = d_number(x);
+    // A longer text than the six-digit ones is followed by one blank, not by the next zone.
+    if (line.size() < print_zone)
+        line.resize(print_zone, ' ');
+    else
+        line += ' ';
+    return line + d_number(y);
 }
 
 std::optional<double> read_w(std::string_view line) {

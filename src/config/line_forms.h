@@ -15,7 +15,9 @@ std::string w_text(double x);
 std::string t_text(float x);
 // Q: the text in double quotes; a double quote inside is written twice.
 std::string q_text(std::string_view text);
-// D: num_text(x), blanks up to the next print zone of 14 columns, num_text(y).
+// D: the two numbers in the form of num_text, each as num_text writes it when that reads back
+// (read_d) as the value, else with 7, 8 or 9 significant digits; the second starts in column 15,
+// or one blank after a first text longer than 13 characters.
 std::string d_text(float x, float y);
 
 // The readings; nullopt when the line is not of the form. A number may have blanks around it, a

@@ -1,12 +1,16 @@
 // The data-file format as text: comments, layout, numbers and point lines.
 #include "data/data_file.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "ui/numtext.h"
 
@@ -20,189 +24,270 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool has_nonblank(std::string_view line) {
-    return line.find_first_not_of(' ') != none;
+// How a line is split into fields: at TABs, commas and blanks, or, in the files of spreadsheets
+// that write a decimal comma, at semicolons alone (with blanks around them), where a comma inside
+// a field is the decimal mark.
+enum class Split { usual, semicolons };
+
+// A line is split at its semicolons when it holds one, no TAB, and no field between them with a
+// blank inside: "0;1,25" is, "1 2 ; run 7" (a remark after a semicolon) and TAB lines are not.
+Split split_of(std::string_view line) {
+    if (line.find(';') == none || line.find('\t') != none) return Split::usual;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t stop = std::min(line.find(';', from), line.size());
+        const std::string_view field = line.substr(from, stop - from);
+        const std::size_t a = field.find_first_not_of(' '), b = field.find_last_not_of(' ');
+        if (a != none && field.substr(a, b - a + 1).find(' ') != none) return Split::usual;
+        if (stop == line.size()) return Split::semicolons;
+        from = stop + 1;
+    }
 }
 
-// next_field over one line, for positions that only grow: each separator's next position is
-// remembered, so that splitting a long line costs one pass and not one pass per field.
-class FieldSplitter {
-  public:
-    explicit FieldSplitter(std::string_view line) : line_(line) {}
-
-    int next(int p) {
-        if (p < 1) p = 1;
-        std::size_t from = std::size_t(p - 1);
-        if (from >= line_.size()) return 0;
-        // Deliberately a blank anywhere before any comma or TAB: lines that mix separators are
-        // split at their blanks first, and files written that way are read as they always were.
-        std::size_t s = blank_.find(line_, from);
-        if (s == none) s = comma_.find(line_, from);
-        if (s == none) s = tab_.find(line_, from);
-        if (s == none) return 0;
-        std::size_t r = s + 1;
-        while (r < line_.size() && line_[r] == ' ') ++r;
-        return r < line_.size() ? int(r + 1) : 0;
-    }
-
-  private:
-    struct Finder {
-        char c;
-        std::size_t from = none, at = none;  // the search from `from` found `at`
-        std::size_t find(std::string_view s, std::size_t p) {
-            if (from != none && from <= p && (at == none || at >= p)) return at;
-            from = p;
-            at = s.find(c, p);
-            return at;
-        }
-    };
-    std::string_view line_;
-    Finder blank_{' '}, comma_{','}, tab_{'\t'};
+// Where the field that starts at `from` ends, and where the next one starts (none: no field
+// follows). A separator is one TAB or one comma with any blanks around it, or a run of blanks
+// alone: a value padded with a blank before its TAB stays one field, two TABs (or two commas)
+// enclose an empty field, and a separator at the end of the line starts no field. Split at
+// semicolons, the separator is one semicolon with any blanks or TABs around it.
+struct FieldEnd {
+    std::size_t end, next;
 };
 
-// The numeric reading rule (as read_number), with the count of significant digits. Short
-// numbers are converted directly, which gives the correctly rounded double strtod gives; the
-// others go to read_number itself.
-double scan_number(std::string_view s, std::size_t& used, int& sig) {
-    std::size_t i = 0, n = s.size();
-    while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    std::uint64_t m = 0;
-    int taken = 0;      // digits in m, from the first non-zero one
-    int frac = 0;       // digits after the point
-    int run = 0;        // digits since the first non-zero one
-    bool exact = true;  // every digit is in m
-    int digits = 0;
-    sig = 0;
-    auto digit = [&](char c, bool after_point) {
-        ++digits;
-        if (after_point) ++frac;
-        if (c != '0' || run > 0) {
-            ++run;
-            if (c != '0') sig = run;
-            if (taken < 19) {
-                m = m * 10 + std::uint64_t(c - '0');
-                ++taken;
-            } else {
-                exact = false;
+FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split::usual) {
+    const std::size_t n = line.size();
+    if (split == Split::semicolons) {
+        std::size_t i = line.find(';', from);
+        const std::size_t stop = i == none ? n : i;
+        std::size_t end = stop;
+        while (end > from && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+        if (stop == n) return {end, none};
+        for (i = stop + 1; i < n && (line[i] == ' ' || line[i] == '\t');) ++i;
+        return {end, i < n ? i : none};
+    }
+    std::size_t i = from;
+    while (i < n && line[i] != ' ' && line[i] != ',' && line[i] != '\t') ++i;
+    const std::size_t end = i;
+    while (i < n && line[i] == ' ') ++i;
+    if (i < n && (line[i] == ',' || line[i] == '\t')) {
+        ++i;
+        while (i < n && line[i] == ' ') ++i;
+    }
+    return {end, i < n ? i : none};
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// What a data line is before its fields are read: nothing but blanks and TABs, a line that holds
+// no number (a '#' or '@' first, or no field that begins one), or a line that may hold a record.
+enum class Line { empty, no_number, data };
+
+// The start of a line's first field, or of its remark; none for a line of blanks and TABs.
+std::size_t first_visible(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    return i < line.size() ? i : none;
+}
+
+// A field that begins with '#' begins a remark that runs to the end of the line, as in the
+// data files of gnuplot and many loggers: its words are no fields.
+bool remark_at(std::string_view line, std::size_t p) {
+    return p != none && line[p] == '#';
+}
+
+// A line that begins with '#' is a remark, and so is one that begins with '@', a directive of
+// Grace's files ("@version 50125", "@ world 0, 0, 10, 10"), whose numbers are no points.
+bool remark_line(char first) {
+    return first == '#' || first == '@';
+}
+
+// A field in double quotes, as some programs write every field of a CSV file, is read from
+// inside them (the closing quote ends the number as any other character would).
+std::string_view unquoted(std::string_view field) {
+    return !field.empty() && field[0] == '"' ? field.substr(1) : field;
+}
+
+// Whether a field from `p` on begins a number (p: the start of a field, or none).
+bool any_number_from(std::string_view line, std::size_t p, Split split) {
+    for (; p != none && !remark_at(line, p); p = field_end(line, p, split).next)
+        if (begins_number(unquoted(line.substr(p)))) return true;
+    return false;
+}
+
+// Where the first field of a line starts: after its blanks, and in the split at semicolons
+// after its TABs too.
+std::size_t first_field(std::string_view line, Split split) {
+    return line.find_first_not_of(split == Split::semicolons ? " \t" : " ");
+}
+
+// Each line split as its own semicolons say.
+Line line_kind(std::string_view line) {
+    std::size_t v = first_visible(line);
+    if (v == none) return Line::empty;
+    if (remark_line(line[v])) return Line::no_number;
+    const Split split = split_of(line);
+    return any_number_from(line, first_field(line, split), split) ? Line::data : Line::no_number;
+}
+
+// A field's number; in the split at semicolons its comma is a decimal point.
+bool field_value(std::string_view text, Split split, float& value) {
+    std::size_t used;
+    const std::size_t comma = text.find(',');
+    if (split == Split::usual || comma == none) return file_value(text, value, used);
+    std::string point(text);
+    point[comma] = '.';
+    return file_value(point, value, used);
+}
+
+bool is_separator(char c) {
+    return c == ' ' || c == ',' || c == '\t';
+}
+
+enum class Record { complete, incomplete, empty, no_number, too_large };
+
+// One TAB-mode line into field(1 ... 10), split at its separators; a field that begins no number
+// reads as 0. With convert off only the fields are counted.
+Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
+                  Split split = Split::usual) {
+    std::size_t v = first_visible(line);
+    if (v == none) return Record::empty;
+    if (remark_line(line[v])) return Record::no_number;
+    std::size_t p = first_field(line, split);
+    bool number = false;
+    for (int j = 1; j <= ncol; ++j) {
+        if (remark_at(line, p)) p = none;
+        if (p == none) return number ? Record::incomplete : Record::no_number;
+        FieldEnd f = field_end(line, p, split);
+        std::string_view text = unquoted(line.substr(p, f.end - p));
+        float value = 0;
+        if (begins_number(text)) {
+            number = true;
+            if (convert && !field_value(text, split, value)) return Record::too_large;
+        }
+        if (convert && j <= maxcolumns) st.field[std::size_t(j)] = value;
+        p = f.next;
+    }
+    return number || any_number_from(line, p, split) ? Record::complete : Record::no_number;
+}
+
+// Passes `from` ... k of the exchange sort itself.
+void exchange_passes(float* x, float* y, int from, int k) {
+    // Deliberately this exchange sort and not a stable one: equal X values end up in
+    // the order this exchange leaves them, and sorted files written before rely on that order.
+    for (int a = from; a <= k; ++a) {
+        float xa = x[a], ya = y[a];
+        for (int b = a + 1; b <= k; ++b) {
+            if (x[b] < xa) {
+                std::swap(xa, x[b]);
+                std::swap(ya, y[b]);
             }
         }
-    };
-    while (i < n && is_digit(s[i])) digit(s[i++], false);
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && is_digit(s[i])) digit(s[i++], true);
+        x[a] = xa;
+        y[a] = ya;
     }
-    if (digits == 0) {
-        used = 0;
-        sig = 0;
-        return 0;
-    }
-    long expo = 0;
-    if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        std::size_t j = i + 1;
-        bool eneg = false;
-        if (j < n && (s[j] == '+' || s[j] == '-')) eneg = s[j++] == '-';
-        std::size_t d0 = j;
-        while (j < n && is_digit(s[j])) {
-            if (expo < 100000) expo = expo * 10 + (s[j] - '0');
-            ++j;
-        }
-        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
-            if (eneg) expo = -expo;
-            i = j;
-        }
-    }
-    used = i;
-    long e10 = expo - frac;
-    static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (exact && m == 0) return negative ? -0.0 : 0.0;
-    if (exact && m <= (std::uint64_t(1) << 53) && e10 >= -22 && e10 <= 22) {
-        double v = double(m);
-        v = e10 < 0 ? v / pow10[-e10] : v * pow10[e10];
-        return negative ? -v : v;
-    }
-    return read_number(s);
 }
 
-// Items of list mode: a number ends at a blank, a comma, a TAB or a line end, and any run of
-// them separates two numbers. Counts lines for the messages.
-class ItemCursor {
-  public:
-    ItemCursor(std::string_view text, std::size_t pos, long line)
-        : text_(text), pos_(pos), line_(line) {}
-
-    bool next(std::string_view& item) {
-        std::size_t n = text_.size();
-        while (pos_ < n) {
-            char c = text_[pos_];
-            if (c == '\n' || (c == '\r' && (pos_ + 1 >= n || text_[pos_ + 1] != '\n')))
-                ++line_;
-            else if (c != ' ' && c != ',' && c != '\t' && c != '\r')
-                break;
-            ++pos_;
-        }
-        if (pos_ >= n) return false;
-        std::size_t start = pos_;
-        while (pos_ < n) {
-            char c = text_[pos_];
-            if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') break;
-            ++pos_;
-        }
-        item = text_.substr(start, pos_ - start);
-        return true;
+// The exchange sort's passes without their comparisons: pass a exchanges only with the points
+// below everything before them from a on (its running minima), and a tree of minima finds each
+// of those at once. A pass with many such points costs more than a plain one; once they have
+// cost more than the plain passes would have so far, the rest is done by plain passes. X holds
+// no NaN.
+void exchange_by_minima(float* x, float* y, int k) {
+    // What finding and moving one running minimum costs, in comparisons of a plain pass.
+    constexpr double minimum_cost = 100;
+    int size = 1;
+    while (size < k + 1) size *= 2;
+    std::vector<float> tree;
+    try {
+        tree.assign(2 * std::size_t(size), std::numeric_limits<float>::infinity());
+    } catch (const std::bad_alloc&) {
+        return exchange_passes(x, y, 1, k);
     }
-    long line() const { return line_; }
-
-  private:
-    std::string_view text_;
-    std::size_t pos_;
-    long line_;
-};
-
-enum class Record { complete, incomplete, too_large };
-
-// One TAB-mode line into field(1 ... 10): the fields as next_field splits them; the last one
-// runs to the end of the line. With convert off only the fields are counted.
-Record tab_record(Store& st, std::string_view line, int ncol, bool convert) {
-    FieldSplitter split(line);
-    int p = int(line.find_first_not_of(' ')) + 1;
-    for (int j = 1; j <= ncol; ++j) {
-        std::string_view text;
-        int q = 0;
-        if (j < ncol) {
-            q = split.next(p);
-            if (q == 0) return Record::incomplete;
-            text = line.substr(std::size_t(p - 1), std::size_t(q - p - 1));
-        } else {
-            text = line.substr(std::size_t(p - 1));
+    float* t = tree.data();
+    for (int i = 1; i <= k; ++i) t[size + i] = x[i];
+    for (int i = size - 1; i >= 1; --i) t[i] = std::min(t[2 * i], t[2 * i + 1]);
+    auto set = [&](int i, float v) {
+        i += size;
+        t[i] = v;
+        for (i /= 2; i >= 1; i /= 2) {
+            const float m = std::min(t[2 * i], t[2 * i + 1]);
+            if (t[i] == m) break;  // nor will any node above change
+            t[i] = m;
         }
-        if (convert) {
-            float v;
-            std::size_t used;
-            if (!file_value(text, v, used)) return Record::too_large;
-            if (j <= maxcolumns) st.field[std::size_t(j)] = v;
+    };
+    // The first position after p whose X is below v; 0 when there is none.
+    auto first_below = [&](int p, float v) {
+        int i = size + p;
+        for (;;) {
+            while (i & 1) i /= 2;
+            if (i == 0) return 0;
+            ++i;
+            if (t[i] < v) break;
         }
-        p = q;
+        while (i < size) {
+            i *= 2;
+            if (!(t[i] < v)) ++i;
+        }
+        return i - size;
+    };
+    double spent = 0, plain = 0;
+    for (int a = 1; a < k; ++a) {
+        if (spent > plain) return exchange_passes(x, y, a, k);
+        plain += k - a;
+        float xa = x[a], ya = y[a];
+        for (int b = first_below(a, xa); b != 0; b = first_below(b, xa)) {
+            std::swap(xa, x[b]);
+            std::swap(ya, y[b]);
+            set(b, x[b]);
+            spent += minimum_cost;
+        }
+        x[a] = xa;
+        y[a] = ya;
     }
-    return Record::complete;
+}
+
+// A point line: the X text, blanks up to column 14 (one blank after a longer text), the Y text.
+std::string joined(std::string x, const std::string& y) {
+    if (x.size() < 14)
+        x.resize(14, ' ');
+    else
+        x += ' ';
+    return x + y;
 }
 
 }  // namespace
 
+std::string typed_file_name(std::string_view typed) {
+    auto cut = [](std::string_view t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    std::string_view name = cut(typed);
+    if (name.size() >= 2 && name[name.size() - 2] == '/' &&
+        (name.back() == 'N' || name.back() == 'n'))
+        return std::string(cut(name.substr(0, name.size() - 2))) +
+               std::string(name.substr(name.size() - 2));
+    return std::string(name);
+}
+
+bool begins_number(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && is_digit(t[i]);
+}
+
 int next_field(std::string_view line, int p) {
-    return FieldSplitter(line).next(p);
+    if (p < 1) p = 1;
+    if (std::size_t(p) > line.size()) return 0;
+    std::size_t next = field_end(line, std::size_t(p - 1)).next;
+    return next == none ? 0 : int(next + 1);
 }
 
 int count_fields(std::string_view line) {
-    std::size_t first = line.find_first_not_of(' ');
-    int p = first == none ? int(line.size()) + 1 : int(first) + 1;
-    FieldSplitter split(line);
+    const Split split = split_of(line);
+    std::size_t p = first_field(line, split);
     int n = 1;
-    for (int q; n < std::numeric_limits<std::int16_t>::max() && (q = split.next(p)) != 0; p = q)
+    while (p != none && (p = field_end(line, p, split).next) != none && !remark_at(line, p) &&
+           n < std::numeric_limits<std::int16_t>::max())
         ++n;
     return n;
 }
@@ -218,13 +303,33 @@ std::string_view LineCursor::next() {
     return line;
 }
 
+std::string_view DataText::next() {
+    ++line_;
+    if (held_) {
+        held_ = false;
+        return last_;
+    }
+    last_ = lines_->next();
+    return last_;
+}
+
+void DataText::give_back() {
+    held_ = true;
+    --line_;
+}
+
+void DataText::rewind() {
+    lines_->rewind();
+    held_ = false;
+    line_ = 0;
+}
+
 bool take_comments(Store& st, DataText& f) {
     for (std::string& c : st.comment) c.clear();
-    LineCursor lines(f.text);
     int n = 0;
     bool start = false;
-    while (n < maxcomments && !lines.eof()) {
-        std::string_view line = lines.next();
+    while (n < maxcomments && !f.eof()) {
+        std::string_view line = f.next();
         if (line == "START" || line == " START") {
             start = true;
             break;
@@ -234,24 +339,26 @@ bool take_comments(Store& st, DataText& f) {
     if (!start) {
         for (int i = 1; i <= n; ++i) st.comment[std::size_t(i)].clear();
         st.ncomments = 0;
-        f.data_pos = 0;
-        f.data_line = 1;
+        f.rewind();
         return false;
     }
     st.ncomments = std::int16_t(n);
-    f.data_pos = lines.pos();
-    f.data_line = n + 2;
     return true;
 }
 
-bool take_layout(Store& st, int set, const DataText& f) {
-    LineCursor lines(f.text, f.data_pos);
-    while (!lines.eof()) {
-        std::string_view line = lines.next();
-        // Blank lines before the first data line do not make a file of one column.
-        if (!has_nonblank(line)) continue;
+bool take_layout(Store& st, int set, DataText& f) {
+    while (!f.eof()) {
+        std::string_view line = f.next();
+        // Blank lines and lines without numbers (a header, a '#' remark) make no layout.
+        Line kind = line_kind(line);
+        if (kind == Line::empty) continue;
+        if (kind == Line::no_number) {
+            ++f.skipped;
+            continue;
+        }
         st.tabsep[std::size_t(set)] = line.find('\t') != none;
         st.ncolumns[std::size_t(set)] = std::int16_t(count_fields(line));
+        f.give_back();  // the points begin with it
         return true;
     }
     return false;
@@ -262,7 +369,7 @@ int column_limit(const Store& st, int set) {
     return n < maxcolumns ? n : maxcolumns;
 }
 
-PointsRead take_points(Store& st, int set, const DataText& f) {
+PointsRead take_points(Store& st, int set, DataText& f) {
     PointsRead r;
     const std::size_t s = std::size_t(set);
     st.readcount[s] = 0;
@@ -276,11 +383,11 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
     const long long skip = st.nthpoint[s] > 1 ? st.nthpoint[s] - 1 : 0;
     const float xs = st.xscale[s], xsh = st.xshift[s], ys = st.yscale[s], ysh = st.yshift[s];
     int k = 0;
-    auto add_point = [&](long line) {
+    auto add_point = [&] {
         float x = xs * st.field[std::size_t(xc)] + xsh;
         float y = ys * st.field[std::size_t(yc)] + ysh;
         if (!std::isfinite(x) || !std::isfinite(y)) {
-            r.too_large_line = line;
+            r.too_large_line = f.line();
             return false;
         }
         ++k;
@@ -289,67 +396,124 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
         return true;
     };
 
-    if (st.tabsep[s]) {
-        LineCursor lines(f.text, f.data_pos);
-        long line_no = f.data_line - 1;
-        while (!lines.eof()) {
-            std::string_view line = lines.next();
-            ++line_no;
-            if (has_nonblank(line)) {
-                Record rec = tab_record(st, line, ncol, k < maxpoints);
-                if (rec == Record::too_large) {
-                    r.too_large_line = line_no;
-                    break;
-                }
-                if (rec == Record::complete) {
-                    if (k == maxpoints) {
-                        r.truncated = true;
-                        break;
-                    }
-                    if (!add_point(line_no)) break;
-                }
-            }
-            for (long long i = 0; i < skip && !lines.eof(); ++i) {
-                lines.next();
-                ++line_no;
-            }
+    // The first line that holds a number says whether the file is split at its semicolons; the
+    // lines before it hold none (in a pass over all sets they are met here for the first time).
+    Split split = Split::usual;
+    while (!f.eof()) {
+        std::string_view line = f.next();
+        Line kind = line_kind(line);
+        if (kind == Line::empty) continue;
+        if (kind == Line::no_number) {
+            ++f.skipped;
+            continue;
         }
-    } else {
-        ItemCursor items(f.text, f.data_pos, f.data_line);
-        for (bool more = true; more;) {
-            long line_no = 0;
-            for (int j = 1; j <= ncol; ++j) {
-                std::string_view item;
-                if (!items.next(item)) {
-                    more = false;  // the end, or an incomplete last record: no point from it
-                    break;
-                }
-                line_no = items.line();
-                if (k == maxpoints) continue;
-                float v;
-                std::size_t used;
-                if (!file_value(item, v, used)) {
-                    r.too_large_line = line_no;
-                    more = false;
-                    break;
-                }
-                if (j <= maxcolumns) st.field[std::size_t(j)] = v;
-            }
-            if (!more) break;
-            if (k == maxpoints) {
-                r.truncated = true;
+        split = split_of(line);
+        f.give_back();
+        break;
+    }
+
+    if (st.tabsep[s] || split == Split::semicolons) {
+        // A line without numbers is no record: it is passed over and counts for no Nth point.
+        // An empty line is no point either, but counts as a line for the Nth point, as always.
+        auto record_line = [&](Record rec) {
+            if (rec != Record::no_number) return true;
+            ++f.skipped;
+            return false;
+        };
+        while (!f.eof()) {
+            std::string_view line = f.next();
+            Record rec = tab_record(st, line, ncol, k < maxpoints, split);
+            if (!record_line(rec)) continue;
+            if (rec == Record::too_large) {
+                r.too_large_line = f.line();
                 break;
             }
-            if (!add_point(line_no)) break;
-            std::string_view item;
-            for (long long i = 0; i < skip * ncol; ++i)
-                if (!items.next(item)) {
-                    more = false;
+            if (rec == Record::complete) {
+                if (k == maxpoints) {
+                    r.truncated = true;
                     break;
                 }
+                if (!add_point()) break;
+            }
+            for (long long i = 0; i < skip && !f.eof();)
+                if (record_line(tab_record(st, f.next(), ncol, false, split))) ++i;
+        }
+    } else {
+        // List mode: the numbers of the lines that hold numbers are one stream, each group of
+        // ncol of them one record, whatever the line breaks.
+        int j = 0;                // fields of the record so far
+        long long skip_left = 0;  // numbers still to pass over for every Nth point
+        // The next field of the stream; false when the reading stops.
+        auto take = [&](float value) {
+            ++j;
+            if (j <= maxcolumns) st.field[std::size_t(j)] = value;
+            if (j < ncol) return true;
+            j = 0;
+            if (k == maxpoints) {
+                r.truncated = true;
+                return false;
+            }
+            if (!add_point()) return false;
+            skip_left = skip * ncol;
+            return true;
+        };
+        bool more = true;
+        while (more && !f.eof()) {
+            const std::string_view line = f.next();
+            const char* t = line.data();
+            const std::size_t n = line.size();
+            std::size_t i = 0;
+            while (i < n && is_blank(t[i])) ++i;
+            if (i == n) continue;
+            if (remark_line(t[i])) {
+                ++f.skipped;
+                continue;
+            }
+            long long before = 0;  // items before the line's first number, read as 0 once it comes
+            bool number = false;
+            while (more) {
+                while (i < n && is_separator(t[i])) ++i;
+                if (i == n || t[i] == '#') break;
+                // The number is read from the rest of the line: it ends before any separator.
+                const std::size_t quote = t[i] == '"' ? 1 : 0;
+                const std::string_view rest(t + i + quote, n - i - quote);
+                const bool begins = begins_number(rest);
+                if (!number) {
+                    if (!begins) {
+                        ++before;
+                    } else {
+                        number = true;
+                        for (; before > 0 && more; --before)
+                            if (skip_left > 0)
+                                --skip_left;
+                            else
+                                more = take(0);
+                    }
+                }
+                if (number && more) {
+                    if (skip_left > 0) {
+                        --skip_left;
+                    } else {
+                        float value = 0;
+                        std::size_t used;
+                        if (begins && k < maxpoints) {
+                            if (!file_value(rest, value, used)) {
+                                r.too_large_line = f.line();
+                                more = false;
+                                break;
+                            }
+                            i += quote + used;
+                        }
+                        more = take(value);
+                    }
+                }
+                while (i < n && !is_separator(t[i])) ++i;
+            }
+            if (!number) ++f.skipped;
         }
     }
 
+    r.skipped = f.skipped;
     if (r.too_large_line != 0) return r;
     if (st.sortflag[s] == "Y") exchange_sort(st.xwork.data(), st.ywork.data(), k);
     r.count = k;
@@ -357,48 +521,134 @@ PointsRead take_points(Store& st, int set, const DataText& f) {
     return r;
 }
 
+void literal_exchange_sort(float* x, float* y, int k) {
+    exchange_passes(x, y, 1, k);
+}
+
 void exchange_sort(float* x, float* y, int k) {
-    // Deliberately this exchange sort and not a stable one: equal X values end up in
-    // the order this exchange leaves them, and sorted files written before rely on that order.
-    for (int a = 1; a <= k; ++a) {
-        float xa = x[a], ya = y[a];
-        for (int b = a + 1; b <= k; ++b) {
-            if (x[b] < xa) {
-                std::swap(xa, x[b]);
-                std::swap(ya, y[b]);
-            }
-        }
-        x[a] = xa;
-        y[a] = ya;
+    if (k < 2) return;
+    // Without a NaN, X in order means no exchange at all, and X all different leaves only one
+    // possible result: any sort gives it. Equal X values out of order need the exchanges
+    // themselves.
+    bool ordered = true;
+    for (int i = 1; i <= k; ++i) {
+        if (std::isnan(x[i])) return literal_exchange_sort(x, y, k);
+        if (i > 1 && x[i] < x[i - 1]) ordered = false;
+    }
+    if (ordered) return;
+    std::vector<std::pair<float, float>> points;
+    try {
+        points.reserve(std::size_t(k));
+    } catch (const std::bad_alloc&) {
+        return literal_exchange_sort(x, y, k);
+    }
+    for (int i = 1; i <= k; ++i) points.emplace_back(x[i], y[i]);
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (!(points[i - 1].first < points[i].first)) return exchange_by_minima(x, y, k);
+    for (int i = 1; i <= k; ++i) {
+        x[i] = points[std::size_t(i - 1)].first;
+        y[i] = points[std::size_t(i - 1)].second;
     }
 }
 
 bool file_value(std::string_view text, float& value, std::size_t& used) {
-    int sig;
-    double v = scan_number(text, used, sig);
-    if (!(std::fabs(v) <= FLT_MAX)) return false;
-    float f = float(v);
-    // A number of six digits or fewer becomes the single at or just above it in size, never the
-    // one just below: num_text cuts digits, so the number then writes again as it was read and
-    // a file the program wrote reads and writes back unchanged.
-    if (sig <= 6 && std::fabs(f) >= FLT_MIN && std::fabs(double(f)) < std::fabs(v))
-        f = std::nextafter(f, v < 0 ? -FLT_MAX : FLT_MAX);
-    value = f;
-    return true;
+    return read_single(text, value, used);
 }
 
-std::string file_number(double x) {
-    // The reader takes a field at its blanks, so a positive exponent follows the E at once.
-    std::string t = num_text(x);
+float log_store_value(float x) {
+    static const double ln10 = std::log(10.0);
+    return float(std::log(double(x)) / ln10);
+}
+
+namespace {
+
+// num_text as a data file holds it: the reader takes a field at its blanks, so a positive exponent
+// follows the E at once.
+std::string file_form(std::string t) {
     std::size_t e = t.find("E ");
     if (e != std::string::npos) t.erase(e + 1, 1);
     return t;
 }
 
+bool reads_as(const std::string& text, float& v) {
+    std::size_t used;
+    return file_value(text, v, used);
+}
+
+// The first of x's texts with `from` to 9 significant digits (rounded to the nearest) that
+// `back` accepts; empty when none is.
+template <class Back>
+std::string rounded_text(double x, int from, Back back) {
+    for (int k = from; k <= 9; ++k) {
+        std::string t = file_form(num_text_digits(x, k));
+        if (back(t)) return t;
+    }
+    return {};
+}
+
+// A single's text that reads back as that very single: its six-digit text where that does,
+// else more digits. Nine digits cut (never rounded up) always do: the cut lies below the value by
+// less than a tenth of a step between singles, and the next single below lies further away.
+std::string single_text(float x) {
+    auto back = [x](const std::string& t) {
+        float v;
+        return reads_as(t, v) && v == x;
+    };
+    std::string t = file_form(num_text(x));
+    if (!std::isfinite(x) || back(t)) return t;
+    std::string l = rounded_text(x, 7, back);
+    return l.empty() ? file_form(num_text_digits(x, 9, Rounding::toward_zero)) : l;
+}
+
+}  // namespace
+
+std::string file_number(double x) {
+    // Values beyond the single range (no data value is one) keep the six-digit text.
+    if (float(x) != x) return file_form(num_text(x));
+    return single_text(float(x));
+}
+
+std::string log_file_number(float v) {
+    float target = v;
+    for (int round = 0; round < 3; ++round) {
+        const double d = std::pow(10.0, double(target));
+        const float f0 = float(d);
+        // Beyond the single range (refused when read) or below it: the six-digit text, as ever.
+        if (!(std::fabs(d) <= FLT_MAX) || !(f0 > 0)) return file_form(num_text(d));
+        auto back = [target](const std::string& t) {
+            float f;
+            return reads_as(t, f) && f > 0 && log_store_value(f) == target;
+        };
+        std::string t = file_form(num_text(f0));
+        if (back(t)) return t;
+        // Many values share one logarithm: the shortest text of 10^v that gives it (50, where the
+        // single next to 10^v is 49.9999886).
+        t = rounded_text(d, 1, back);
+        if (!t.empty()) return t;
+        // The singles next to 10^v, of which the store may hold one as v.
+        float lo = f0, hi = f0;
+        for (int k = 0; k < 3; ++k) {
+            for (float f : {lo, hi})
+                if (f > 0 && log_store_value(f) == target) return single_text(f);
+            lo = std::nextafter(lo, 0.0f);
+            hi = std::nextafter(hi, FLT_MAX);
+        }
+        // No single is held as v (a logarithm too close to 0 for any single, say): the value the
+        // file can carry nearest to it, so that the file reads and writes again unchanged.
+        target = log_store_value(f0);
+    }
+    return single_text(float(std::pow(10.0, double(target))));
+}
+
 std::string point_line(double x, double y) {
-    std::string line = file_number(x);
-    if (line.size() < 14) line.resize(14, ' ');
-    return line + file_number(y);
+    return joined(file_number(x), file_number(y));
+}
+
+std::string store_point_line(float x, float y, bool logx, bool logy) {
+    return joined(logx ? log_file_number(x) : file_number(x),
+                  logy ? log_file_number(y) : file_number(y));
 }
 
 }  // namespace kv

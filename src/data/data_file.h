@@ -3,20 +3,31 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/store_state.h"
+#include "platform/line_reader.h"
 
 namespace kv {
 
-// The field after the one at position p (from 1) of a line: the first blank at or after p, else
-// the first comma, else the first TAB, then past the blanks that follow; 0 when there is none.
+// The field after the one at position p (from 1) of a line: the position after the next
+// separator (one TAB or one comma with any blanks around it, or a run of blanks alone); 0 when
+// no field follows.
 int next_field(std::string_view line, int p);
 
 // The number of fields of a line: the one at its first non-blank position (or at its end) and
 // every further one next_field finds. Capped at 32767.
 int count_fields(std::string_view line);
+
+// Whether a field begins a number by the numeric reading rule: a sign at most, then a digit, or
+// a point and a digit. A field that does not reads as 0, and a line of such fields is no data.
+bool begins_number(std::string_view field);
+
+// A file name as typed, without the blanks at its end (and before a "/N" at its end), as DOS
+// read names: "a.dat " finds A.DAT, and no name ends in a blank.
+std::string typed_file_name(std::string_view typed);
 
 // Lines of a text as TextReader reads them: ended by CR LF, CR or LF.
 class LineCursor {
@@ -31,48 +42,87 @@ class LineCursor {
     std::size_t pos_;
 };
 
-// A data file's text and where its data begin.
-struct DataText {
-    std::string_view text;
-    std::size_t data_pos = 0;  // offset of the first data line
-    long data_line = 1;        // its line number, from 1
+// The lines of a data file as the reader takes them, counted from 1. The line taken last can be
+// given back, so that the layout looks at the first data line and the points still read it.
+class DataText {
+  public:
+    explicit DataText(std::string_view text) : own_(std::in_place, text), lines_(&*own_) {}
+    explicit DataText(LineReader& file) : lines_(&file) {}
+    DataText(const DataText&) = delete;
+    DataText& operator=(const DataText&) = delete;
+
+    bool eof() { return !held_ && lines_->eof(); }
+    std::string_view next();             // valid until the next call of next, eof or rewind
+    void give_back();                    // next() gives the same line again
+    void rewind();                       // back to the first line
+    long line() const { return line_; }  // the number of the line next() gave last
+
+    long skipped = 0;  // lines without numbers passed over
+
+  private:
+    std::optional<LineReader> own_;
+    LineReader* lines_;
+    std::string_view last_;
+    bool held_ = false;
+    long line_ = 0;
 };
 
 // The comment block into comment(1 ... ncomments). False when no START line is among the first
-// 1000 lines: then every line is data and ncomments is 0.
+// 1000 lines: then the text is read again from its first line, all of it data, and ncomments is 0.
 bool take_comments(Store& st, DataText& f);
 
-// The layout of the first data line (the first after the data start that holds more than
-// blanks) into ncolumns(set) and tabsep(set). False when there is no such line.
-bool take_layout(Store& st, int set, const DataText& f);
+// The layout of the first data line (the first that holds a number) into ncolumns(set) and
+// tabsep(set); the line is given back for the points. False when there is no such line.
+bool take_layout(Store& st, int set, DataText& f);
 
 struct PointsRead {
     int count = 0;
     bool truncated = false;   // more points than the work arrays hold followed
     long too_large_line = 0;  // the line of a number that fits no single-precision value
     bool bad_column = false;  // xcolumn or ycolumn outside 1 ... column_limit
+    long skipped = 0;         // lines without numbers passed over (a '#' first, or no number)
 };
 
 // The highest column a set's X or Y may be taken from.
 int column_limit(const Store& st, int set);
 
 // The points of the file into xwork, ywork (1 ... count) with the set's columns, scales, shifts
-// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. A refused file
-// (too large a number, a bad column) leaves readcount(set) at 0.
-PointsRead take_points(Store& st, int set, const DataText& f);
+// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. Lines without
+// numbers are no records; a field that begins no number in a line that holds one reads as 0.
+// Reading stops at the first record after the work arrays are full. A refused file (too large
+// a number, a bad column) leaves readcount(set) at 0.
+PointsRead take_points(Store& st, int set, DataText& f);
 
-// Sorts points 1 ... k by ascending X with the program's exchange sort (equal X values keep
-// the order its exchanges give them).
+// Sorts points 1 ... k by ascending X to exactly what the program's exchange sort gives (equal X
+// values in the order its exchanges leave them): X already in order or all different take
+// O(n) or O(n log n); equal X values out of order take the exchanges themselves, each pass going
+// straight to the points it exchanges with while that is cheaper than comparing with all.
 void exchange_sort(float* x, float* y, int k);
+
+// The exchange sort itself, n^2/2 comparisons whatever the data.
+void literal_exchange_sort(float* x, float* y, int k);
 
 // A number of a data file by the numeric reading rule; false when it fits no single-precision
 // value. used: where the number ended (0 when the text begins no number, which reads as 0).
 bool file_value(std::string_view text, float& value, std::size_t& used);
 
-// A number as the writer writes it: num_text with the exponent directly after the E.
+// The store's value of a value read on a logarithmic axis: log10 in double, held as a single.
+float log_store_value(float x);
+
+// A data value as the writer writes it: the six-digit num_text text with the exponent directly
+// after the E when it reads back as the value, else the shortest with 7, 8 or 9 significant
+// digits that does. Values beyond the single range keep the six-digit text.
 std::string file_number(double x);
 
-// One point line: the X text, blanks up to column 14, the Y text.
+// The same for a store value v of a logarithmic axis: a text for 10^v that reads back, through
+// log_store_value, as v (or, for a v that no single gives, as the nearest value one gives): the
+// six-digit text of the single nearest 10^v where that does, else the shortest rounding of 10^v
+// to at most 9 digits that does.
+std::string log_file_number(float v);
+
+// One point line: the X text, blanks up to column 14 (one blank after a longer X text), the Y
+// text. point_line takes values in data units, store_point_line store values of the axes given.
 std::string point_line(double x, double y);
+std::string store_point_line(float x, float y, bool logx, bool logy);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The Data menu and the reader: the name question, the comment block, the layout, the read
 // options and the points, for a new set, the command-line file and a pass over all sets.
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "data/data_file.h"
@@ -10,6 +11,7 @@
 #include "fit/theory.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/line_reader.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -48,14 +50,16 @@ std::int16_t ask_column(Console& ui, std::string_view prompt, int limit) {
     }
 }
 
-void read_options(Program& p) {
+// The read-options menu until Read-it or Esc; true for Esc.
+bool read_options(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
     const std::size_t c = std::size_t(st.curset);
     for (;;) {
         std::string choice = ui.menu_bar({"Read-it", "X-scale/shift", "Y-scale/shift", "Sort",
                                           "Nth-point-reading", "Column-specification"});
-        if (choice == "Read-it" || choice == "ESC") return;
+        if (choice == "Read-it") return false;
+        if (choice == "ESC") return true;
         if (choice == "X-scale/shift") {
             st.xscale[c] = ui.ask_number("Multiply incoming X's by ", 1);
             st.xshift[c] = ui.ask_number("then add", 0);
@@ -88,9 +92,9 @@ bool columns_fit(const Store& st, std::size_t c) {
 // colour of its first subset.
 void begin_set(Program& p) {
     Store& st = p.store;
+    st.savedcomment = st.comment;  // first: it may find no memory, and nothing has changed yet
     st.unplotted = true;
     p.cursor.cursorpoint = 1;
-    st.savedcomment = st.comment;
     st.savedncomments = st.ncomments;
     st.savedmassaged = st.massaged;
     st.savedcomments_full_told = st.comments_full_told;
@@ -114,11 +118,12 @@ void refuse(Program& p, bool new_set, const std::string& message) {
         p.store.readcount[std::size_t(p.store.curset)] = 0;
 }
 
+void read_file(Program& p, LineReader* opened, bool new_set);
+
 // From the theory hand-over on: comments, layout, options, points, the capacity rule. new_set:
 // a read that counted a new set; otherwise a pass over all sets reads curset again.
-void read_set(Program& p, TextReader* opened, bool new_set) {
+void read_set(Program& p, LineReader* opened, bool new_set) {
     Store& st = p.store;
-    Console& ui = p.ui;
     const std::size_t c = std::size_t(st.curset);
 
     if (is_theory(st.curname)) {
@@ -134,11 +139,24 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         return;
     }
 
+    try {
+        read_file(p, opened, new_set);
+    } catch (const std::bad_alloc&) {
+        // A line longer than the memory left: the session goes on with what it had.
+        refuse(p, new_set, "Not enough memory to read " + file_part(st.curname));
+    }
+}
+
+// The data file of curname: comments, layout, options, points, the capacity rule.
+void read_file(Program& p, LineReader* opened, bool new_set) {
+    Store& st = p.store;
+    Console& ui = p.ui;
+    const std::size_t c = std::size_t(st.curset);
     const std::string name = file_part(st.curname);
-    std::optional<TextReader> own;
+    std::optional<LineReader> own;
     if (!opened) {
         try {
-            own.emplace(name);
+            own.emplace(name, st.readbuffer);
         } catch (const Error& e) {
             // In a pass, a file that cannot be read is asked for as a missing one is.
             if (e.code() != errcode::access || !new_set) {
@@ -150,7 +168,7 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         }
         opened = &*own;
     }
-    DataText f{opened->text()};
+    DataText f(*opened);
     if (ends_in_n(st.curname)) {
         for (std::string& line : st.comment) line.clear();
         st.ncomments = 0;
@@ -171,10 +189,12 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
             return;
         }
         for (;;) {
-            if (p.app.cmdline.empty()) read_options(p);
+            // Esc reads with the options chosen so far, or, when they name no column of the
+            // file, gives the read up; Read-it asks for other options.
+            bool escaped = p.app.cmdline.empty() ? read_options(p) : true;
             if (columns_fit(st, c)) break;
             ui.show_message("Column must be between 1 and " + int_text(column_limit(st, int(c))));
-            if (!p.app.cmdline.empty()) {
+            if (escaped) {
                 undo_read(p);
                 return;
             }
@@ -194,20 +214,29 @@ void read_set(Program& p, TextReader* opened, bool new_set) {
         refuse(p, new_set, "No data in " + name);
         return;
     }
-    if (r.truncated) ui.show_message("Only the first 16300 points were read");
-    admit_file(p);
+    if (r.truncated && (new_set || !st.truncation_told[c]))
+        ui.show_message("Only the first 16300 points were read");
+    st.truncation_told[c] = r.truncated;
+    if (!admit_file(p)) return;
+    // Headers and remarks are no data; the user is told how many lines were left out. (A pass
+    // reading the set again has told it before.)
+    if (new_set && r.skipped > 0) {
+        ui.clear_status_row();
+        ui.print("Lines without numbers were skipped: " + int_text(double(r.skipped)));
+    }
 }
 
 // From the test of the name in curname on. False when the name question is to be asked again.
 bool read_name(Program& p) {
     Store& st = p.store;
     Console& ui = p.ui;
+    st.curname = typed_file_name(st.curname);
     if (st.curname.empty()) {
         st.curname = st.setname[std::size_t(st.curset)];
         return true;
     }
     if (upper(st.curname) == "THEORYPOLY") st.curname = "THEORYPOLY";
-    std::optional<TextReader> file;
+    std::optional<LineReader> file;
     if (st.curname != "THEORYPOLY") {
         const std::string name = file_part(st.curname);
         if (!file_exists(name)) {
@@ -218,7 +247,7 @@ bool read_name(Program& p) {
             // Opened before the set is counted, so that a file that cannot be read leaves the
             // store as it was and the name is simply asked again.
             try {
-                file.emplace(name);
+                file.emplace(name, st.readbuffer);
             } catch (const Error& e) {
                 if (e.code() == errcode::not_found) {
                     ui.show_message("File not found");
@@ -227,11 +256,19 @@ bool read_name(Program& p) {
                 if (e.code() != errcode::access) throw;
                 ui.show_message("Cannot read " + st.curname);
                 return false;
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Not enough memory to read " + name);
+                return true;
             }
         }
     }
     p.app.recovery_armed = true;
-    begin_set(p);
+    try {
+        begin_set(p);
+    } catch (const std::bad_alloc&) {
+        ui.show_message("Not enough memory to read " + file_part(st.curname));
+        return true;
+    }
     read_set(p, file ? &*file : nullptr, true);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "app/shared.h"
+#include "data/data_file.h"
+#include "data/writer.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -44,13 +46,12 @@ void commit_set(Program& p) {
             st.ystore[std::size_t(pos)] = st.ywork[std::size_t(i)];
         }
     } else {
-        const double ln10 = std::log(10.0);
         for (int i = 1; i <= n; ++i) {
             float x = st.xwork[std::size_t(i)], y = st.ywork[std::size_t(i)];
             if ((ax.logx && x <= 0) || (ax.logy && y <= 0)) continue;
             ++pos;
-            st.xstore[std::size_t(pos)] = ax.logx ? float(std::log(double(x)) / ln10) : x;
-            st.ystore[std::size_t(pos)] = ax.logy ? float(std::log(double(y)) / ln10) : y;
+            st.xstore[std::size_t(pos)] = ax.logx ? log_store_value(x) : x;
+            st.ystore[std::size_t(pos)] = ax.logy ? log_store_value(y) : y;
         }
     }
     st.copypos[c] = std::int16_t(pos);
@@ -104,7 +105,7 @@ void undo_read(Program& p) {
     // The refused set's options would otherwise be applied, unasked, to the next file read.
     st.setname[r].clear();
     st.readcount[r] = st.setcount[r] = st.copypos[r] = st.ncolumns[r] = 0;
-    st.tabsep[r] = false;
+    st.tabsep[r] = st.truncation_told[r] = false;
     st.xcolumn[r] = 1;
     st.ycolumn[r] = 2;
     st.nthpoint[r] = 1;
@@ -216,6 +217,17 @@ bool setname_fits(std::string_view name) {
     const std::size_t n = name.size();
     const bool slash_n = n >= 2 && name[n - 2] == '/' && (name[n - 1] == 'N' || name[n - 1] == 'n');
     return n - (slash_n ? 2 : 0) <= longest_line;
+}
+
+void take_written_layout(Store& st, int set) {
+    const std::size_t c = std::size_t(set);
+    // The options of the file it was read from would pick other points out of this one.
+    st.nthpoint[c] = 1;
+    st.ncolumns[c] = 2;
+    st.tabsep[c] = false;
+    st.xcolumn[c] = 1;
+    st.ycolumn[c] = 2;
+    st.sortflag[c].clear();
 }
 
 void AppendTrace(Program& p) {

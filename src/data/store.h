@@ -39,6 +39,10 @@ bool current_in_memory(Program& p);
 // typed line can be.
 bool setname_fits(std::string_view name);
 
+// The reading options and layout of a file the writer wrote whole (every point, two columns of
+// blank-separated numbers, X in the first, no sort), for the set that now reads from it.
+void take_written_layout(Store& st, int set);
+
 // Appends store.tracetext as the next comment line of the current set.
 void AppendTrace(Program& p);
 

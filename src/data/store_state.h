@@ -35,6 +35,9 @@ struct Store {
     SetTable<bool> shapesym{};
     // The set's points are not in memory: a pass over all sets could not read them again.
     SetTable<bool> missing{};
+    // "Only the first 16300 points were read" was shown for the set's file, and a pass that reads
+    // the set again does not ask it again.
+    SetTable<bool> truncation_told{};
 
     // Comments of the current set, lines 1 ... ncomments, and the copy that undoes a refused read.
     std::array<std::string, maxcomments + 1> comment;
@@ -64,6 +67,8 @@ struct Store {
 
     // The numeric fields of the record being read.
     std::array<float, maxcolumns + 1> field{};
+    // The reader's line buffer, kept from one file to the next (a pass reads every set again).
+    std::string readbuffer;
 };
 
 }  // namespace kv

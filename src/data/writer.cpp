@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "data/data_file.h"
 #include "data/store.h"
@@ -60,13 +61,6 @@ void write_menu(Program& p) {
     }
 }
 
-// A store value in data units: 10 raised to it on a logarithmic axis.
-double data_value(float v, bool logaxis) {
-    if (!logaxis) return v;
-    double d = std::pow(10.0, double(v));
-    return std::fabs(d) <= FLT_MAX ? double(float(d)) : d;
-}
-
 void write_file(Program& p) {
     Store& st = p.store;
     const std::size_t c = std::size_t(st.curset);
@@ -82,8 +76,8 @@ void write_file(Program& p) {
             out.line(point_line(st.xwork[std::size_t(i)], st.ywork[std::size_t(i)]));
     } else {
         for (int pos = std::max<int>(st.outfirst, 1); pos <= st.outlast && pos <= maxpoints; ++pos)
-            out.line(point_line(data_value(st.xstore[std::size_t(pos)], p.axes.logx),
-                                data_value(st.ystore[std::size_t(pos)], p.axes.logy)));
+            out.line(store_point_line(st.xstore[std::size_t(pos)], st.ystore[std::size_t(pos)],
+                                      p.axes.logx, p.axes.logy));
     }
     out.commit();
 }
@@ -98,7 +92,7 @@ void writer(Program& p) {
         st.outlast = std::int16_t(st.setstart[c] + st.setcount[c] - 1);
         st.outrestricted = false;
         ui.clear_prompt_row();
-        st.outname = ui.input_file_name("Name of output file");
+        st.outname = typed_file_name(ui.input_file_name("Name of output file"));
         if (st.outname.empty()) return;
         const OutputName check = check_output_name(ui, st.outname);
         if (check == OutputName::refused) continue;
@@ -133,8 +127,23 @@ void writer(Program& p) {
             if (st.unsavedset == st.nsets) st.unsavedset = 0;
             st.xscale[c] = st.yscale[c] = 1;
             st.xshift[c] = st.yshift[c] = 0;
+            take_written_layout(st, int(c));
         }
         return;
+    }
+}
+
+// The writer; when memory runs out on the way, nothing is written, the trace of the write goes
+// again and the set stays as it was.
+void write_or_tell(Program& p) {
+    Store& st = p.store;
+    const std::int16_t before = st.ncomments;
+    try {
+        writer(p);
+    } catch (const std::bad_alloc&) {
+        for (int i = before + 1; i <= st.ncomments; ++i) st.comment[std::size_t(i)].clear();
+        st.ncomments = before;
+        p.ui.show_message("Not enough memory to write " + st.outname);
     }
 }
 
@@ -142,11 +151,11 @@ void writer(Program& p) {
 
 void write_set(Program& p) {
     if (!current_in_memory(p)) return;
-    writer(p);
+    write_or_tell(p);
 }
 
 void write_set_from_name_prompt(Program& p) {
-    writer(p);
+    write_or_tell(p);
     // A save check whose write ran into a full disk ends here, not in the save check.
     Store& st = p.store;
     if (st.autosave) {

@@ -97,7 +97,7 @@ void ask_algebraic(Program& p, bool pass) {
         first = false;
         for (const std::string& item : answer_items(ui.input_line(""))) {
             if (got == 3) break;
-            double d = read_number(item);
+            double d = given_number(item);
             if (!(std::fabs(d) <= FLT_MAX)) {
                 ui.show_message("Number too large");
                 on_prompt_row = true;
@@ -178,7 +178,8 @@ void change(Program& p, const std::string& answer, TheoryParams& q) {
             ui.show_message("The coefficients are C(0) to C(10)");
             return;
         }
-        double v = ui.input_number("C(" + answer + ")");
+        // The coefficients are doubles: read with every digit typed, not as a single.
+        double v = read_number(ui.input_count("C(" + answer + ")"));
         if (!std::isfinite(v)) {
             ui.show_message("Number too large");
             return;

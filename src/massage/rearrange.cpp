@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_file.h"
 #include "massage/operations.h"
 #include "ui/numtext.h"
 
@@ -25,11 +26,11 @@ void exchange(Store& st, int i, int j) {
 void sort_set(Program& p) {
     Store& st = p.store;
     const Span s = operation_span(p);
-    // Deliberately this exchange sort, in this order: the order it gives points of equal X is
-    // the one the program has always given them.
-    for (int i = s.first; i <= s.last; ++i)
-        for (int j = i + 1; j <= s.last; ++j)
-            if (st.xstore[std::size_t(i)] > st.xstore[std::size_t(j)]) exchange(st, i, j);
+    // The reader's sort: the order it gives points of equal X is the one the program has
+    // always given them.
+    if (s.last > s.first)
+        exchange_sort(st.xstore.data() + s.first - 1, st.ystore.data() + s.first - 1,
+                      s.last - s.first + 1);
     trace(p, "Arranged into order of increasing X");
 }
 

@@ -238,7 +238,7 @@ std::string Console::input(std::string_view prompt) {
 }
 
 double Console::input_number(std::string_view prompt) {
-    return read_number(input_count(prompt));
+    return given_number(input_count(prompt));
 }
 
 std::string Console::ask_text(std::string_view prompt) {
@@ -281,7 +281,7 @@ float Console::ask_number(std::string_view prompt, float def) {
         clear_prompt_row();
         std::string a = input_count(std::string(prompt) + " <" + num_text(def) + ">");
         if (a.empty()) return def;
-        double v = read_number(a);
+        double v = given_number(a);
         if (std::fabs(v) <= FLT_MAX) return float(v);
         show_message("Number too large");
     }

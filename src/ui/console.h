@@ -69,7 +69,9 @@ class Console {
     // next row. input() answers with the first item, input_line() with the whole line.
     std::string input(std::string_view prompt);
     std::string input_line(std::string_view prompt);
-    double input_number(std::string_view prompt);  // the numeric value of the first item
+    // The first item as a decimal the user gives (given_number): a single, or beyond the single
+    // range the plain reading. For the few double values, read_number(input_count(prompt)).
+    double input_number(std::string_view prompt);
     // input() for a number or a word: "1,5" gets the hint "Use a point for decimals: 1.5" and
     // the question again where it stood.
     std::string input_count(std::string_view prompt);

@@ -315,4 +315,29 @@ TEST(ConfigSession, PointsFarOffFixedAxesAreSavedAndTakenBack) {
     EXPECT_EQ(differing_pixels(r.png("before"), r.png("after")), 0);
 }
 
+// Sanitizers reserve far more address space than the limit here would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(ConfigSession, AFileLargerThanTheMemoryLeftIsSaidAndTheSessionGoesOn) {
+    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    // 40 MB given as a configuration in 24 MB: the message, the name question again, and after
+    // an empty answer the session goes on: a set read, written, and a configuration saved.
+    Session s{"config-memory-limit",
+              "ORbig.cfg<CR><CR><CR>D<CR>A.DAT<CR>RSDWout.dat<CR>WOPsmall.cfg<CR>QE",
+              {"A.DAT"},
+              {{"A.DAT", "START\r\n1 2\r\n"}, {"big.cfg", std::string(40u << 20, '1')}}};
+    s.memory_limit = 24u << 20;
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 Not enough memory to read big.cfg (<CR> to cont.)"));
+    EXPECT_EQ(r.file("out.dat"), "Output to out.dat\r\nSTART\r\n 1             2\r\n");
+    EXPECT_NE(r.file("small.cfg").find("\"A.DAT\""), std::string::npos);
+}
+
 }  // namespace

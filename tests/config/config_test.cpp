@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "app/main_loop.h"
@@ -15,6 +16,7 @@
 #include "config/line_forms.h"
 #include "data/data_rig.h"
 #include "plot/pipeline.h"
+#include "support/number_sample.h"
 #include "support/session.h"
 #include "support/small_disk.h"
 
@@ -632,6 +634,38 @@ TEST(Config, FilesInOtherFormsAreTaken) {
     EXPECT_EQ(b.st().comment[1], "said \"no\"");
     EXPECT_EQ(b.p().theory.W[2], HUGE_VALF);
     EXPECT_EQ(b.p().app.version, 127);
+}
+
+// The points of the store, of any number of digits, come back as the very singles saved, and a
+// second save is the same file.
+TEST(Config, PointsOfManyDigitsComeBackExactly) {
+    Rig a, b;
+    fill(a.p());
+    // Linear axes: on a logarithmic one the store holds decades, which a file keeps few enough
+    // for the axis layout.
+    a.p().axes.logx = false;
+    kv::Store& st = a.st();
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> wide(-1e6f, 1e6f);
+    const float fixed[] = {1000000.5f, 1000001.5f, 15.08531f * 1000, 0.7f, 0.0123456f,
+                           -9.87641996e-38f, 3.4e38f, 1e-45f, 16777217.0f};
+    for (int round = 0; round < 300; ++round) {
+        for (std::size_t q = 1; q <= 9; ++q) {
+            st.xwork[q] = round == 0 ? fixed[q - 1] : wide(rng);
+            st.ywork[q] = kvtest::float_of_bits(std::uint32_t(rng()) & 0xff7fffffu);  // finite
+            st.xstore[q] = round == 0 ? -fixed[q - 1] : wide(rng) * 1e-30f;
+            st.ystore[q] = std::ldexp(wide(rng), -int(rng() % 150));
+        }
+        const std::string text = kv::config_text(a.p());
+        ASSERT_EQ(kv::restore_config_text(b.p(), text), "");
+        for (std::size_t q = 1; q <= 9; ++q) {
+            ASSERT_EQ(b.st().xwork[q], st.xwork[q]) << q;
+            ASSERT_EQ(b.st().ywork[q], st.ywork[q]) << q;
+            ASSERT_EQ(b.st().xstore[q], st.xstore[q]) << q;
+            ASSERT_EQ(b.st().ystore[q], st.ystore[q]) << q;
+        }
+        ASSERT_EQ(kv::config_text(b.p()), text);
+    }
 }
 
 // The questions of a save: an empty name, the overwrite question, names that cannot be written.

@@ -34,7 +34,9 @@ TEST(LineForms, WrittenTexts) {
         {t_text(0.0123456f), " .0123455"},
         // The second text of a data line begins in column 15.
         {d_text(1, 2), " 1" + std::string(12, ' ') + " 2"},
-        {d_text(-123456, 0.0123456f), "-1.23456E 5" + std::string(3, ' ') + " .0123455"},
+        // The single nearest 0.0123456 is not the one " .0123455" reads as: more digits.
+        {d_text(-123456, 0.0123456f), "-1.23456E 5" + std::string(3, ' ') + " .0123455999"},
+        {d_text(-9.87641996e-38f, 1), "-9.87641996E-38" + std::string(1, ' ') + " 1"},
         {d_text(0, -0.5f), "0" + std::string(13, ' ') + "-.5"},
         {q_text("H"), "\"H\""},
         {q_text(""), "\"\""},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -24,16 +25,18 @@ struct FieldCase {
     int want;
 };
 
-TEST(NextField, BlanksFirstThenCommasThenTabs) {
+TEST(NextField, OneTabOrCommaWithBlanksAroundOrARunOfBlanks) {
     const std::vector<FieldCase> cases = {
-        {"1 2", 1, 3},   {"1    2", 1, 6},  // past the blanks after the separator
-        {"1,2", 1, 3},   {"1, 2", 1, 4},    // the blank is found first; past it comes the 2
-        {"1,2 3", 1, 5},                    // a blank anywhere wins over the comma before it
-        {"1\t2", 1, 3},  {"1\t\t2", 1, 3},  // a TAB is not stepped over
-        {"1 2", 3, 0},                      // no separator after the last field
-        {"1 ", 1, 0},                       // the line ends after the separator
-        {"12", 5, 0},                       // beyond the end
-        {"", 1, 0},
+        {"1 2", 1, 3},   {"1    2", 1, 6},   // past the blanks after the separator
+        {"1,2", 1, 3},   {"1, 2", 1, 4},     // a comma and the blanks after it are one separator
+        {"1 ,2", 1, 4},  {"1  ,  2", 1, 7},  // and the blanks before it too
+        {"1,2 3", 1, 3},                     // the first separator, whatever it is
+        {"1\t2", 1, 3},  {"1\t\t2", 1, 3},   // a second TAB is the next separator
+        {"1 \t2", 1, 4}, {"1 \t 2", 1, 5},   // blanks around a TAB belong to it
+        {"1\t,2", 1, 3},                     // a TAB and a comma: an empty field between
+        {"1 2", 3, 0},                       // no separator after the last field
+        {"1 ", 1, 0},    {"1 \t ", 1, 0},    // the line ends after the separator
+        {"12", 5, 0},    {"", 1, 0},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(kv::next_field(c.line, c.p), c.want) << "[" << c.line << "] from " << c.p;
@@ -48,7 +51,10 @@ TEST(CountFields, FirstDataLineGivesTheColumns) {
         {"1\t2\t3\t4", 4},
         {"7", 1},
         {"", 1},
-        {"1,2 3,4", 3},  // split at the blank first, then at the comma after it
+        {"1,2 3,4", 4},
+        {"1 ,2", 2},
+        {"1\t2 ", 2},  // a trailing blank is no field
+        {"1\t1.5\t2 \t2.4", 4},
     };
     for (const auto& [line, want] : cases) EXPECT_EQ(kv::count_fields(line), want) << line;
 }
@@ -191,15 +197,17 @@ TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
 TEST(PointLine, WriterFormat) {
     EXPECT_EQ(kv::point_line(123456, -1.5), " 1.23456E5    -1.5");
     EXPECT_EQ(kv::point_line(0, 0.5), "0              .5");
-    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449E-5    100");
-    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999E38   -3.39999E38");
+    // The singles nearest these decimals lie below them: their six-digit texts would read back
+    // as other singles, so they are written with more digits.
+    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449999E-5  100");
+    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999995E38 -3.39999995E38");
     EXPECT_EQ(kv::file_number(1e50), " 1E50");
     // The exponent form carries the value's own digits, also where dividing by the power of ten
     // in binary would end in ...99999 and cut to a digit too low.
     EXPECT_EQ(kv::file_number(99578400.0f), " 9.95784E7");
     EXPECT_EQ(kv::file_number(7.5e12), " 7.5E12");
     EXPECT_EQ(kv::file_number(-100000), "-1E5");
-    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449E-5");
+    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449999E-5");
     for (double x : {0.0, 1.0, -1.0, 0.5, 123456.0, -3.4e38, 1.2e-30})
         EXPECT_EQ(kv::point_line(x, 7).substr(14), " 7") << x;
 }
@@ -254,8 +262,7 @@ TEST(TakeComments, StartLines) {
         DataText f{c.text};
         EXPECT_EQ(kv::take_comments(*fx.st, f), c.start) << c.text;
         EXPECT_EQ(fx.st->ncomments, c.ncomments) << c.text;
-        kv::LineCursor lines(c.text, f.data_pos);
-        EXPECT_EQ(std::string(lines.next()), c.first_data) << c.text;
+        EXPECT_EQ(std::string(f.next()), c.first_data) << c.text;
     }
     Fixture fx;
     std::string text = "one\r\ntwo\r\n START\r\n";
@@ -264,7 +271,8 @@ TEST(TakeComments, StartLines) {
     EXPECT_EQ(fx.st->comment[1], "one");
     EXPECT_EQ(fx.st->comment[2], "two");
     EXPECT_EQ(fx.st->comment[3], "");
-    EXPECT_EQ(f.data_line, 4);
+    f.next();
+    EXPECT_EQ(f.line(), 4);
 }
 
 TEST(TakeComments, StartMustBeAmongTheFirstThousandLines) {
@@ -286,7 +294,8 @@ TEST(TakeComments, StartMustBeAmongTheFirstThousandLines) {
     EXPECT_FALSE(kv::take_comments(*b.st, f1000));
     EXPECT_EQ(b.st->ncomments, 0);
     EXPECT_EQ(b.st->comment[1], "");
-    EXPECT_EQ(f1000.data_pos, 0u);
+    EXPECT_EQ(f1000.next(), "c1");  // read again from the first line
+    EXPECT_EQ(f1000.line(), 1);
 }
 
 TEST(TakeLayout, ColumnsAndTabs) {
@@ -343,6 +352,172 @@ TEST(TakePoints, TabModeReadsLines) {
     EXPECT_EQ(r.count, 3);
     EXPECT_TRUE(fx.st->tabsep[1]);
     EXPECT_EQ(fx.points(), (Points{{1, 10}, {2, 20}, {3, 30}}));
+}
+
+TEST(TakePoints, FieldsOfALine) {
+    // Each line as the first data line: the columns counted from it, and what every column reads.
+    struct Case {
+        std::string line;
+        std::vector<float> fields;
+    };
+    const std::vector<Case> cases = {
+        {"1\t1.5\t2\t2.4", {1, 1.5f, 2, 2.4f}},   // TABs only
+        {"  1   1.5 2", {1, 1.5f, 2}},            // blanks only
+        {"1,1.5,2", {1, 1.5f, 2}},                // commas only
+        {"1\t1.5\t2 \t2.4", {1, 1.5f, 2, 2.4f}},  // a blank before a TAB
+        {"1\t 1.5\t  2", {1, 1.5f, 2}},           // blanks after a TAB
+        {"1 ,  2", {1, 2}},                       // a comma with blanks around it
+        {"1 ,\t2", {1, 0, 2}},                    // a comma, then a TAB: an empty field
+        {"1\t\t2", {1, 0, 2}},                    // two TABs enclose an empty field
+        {"1\t2 ", {1, 2}},                        // a trailing blank
+        {"1\t2\t", {1, 2}},                       // a trailing TAB
+        {"   1\t2", {1, 2}},                      // leading blanks
+        {"\t1\t2", {0, 1, 2}},                    // a leading TAB: an empty field before it
+        {" \t1\t2", {0, 1, 2}},
+        // Semicolons separate where they are the only separators, and a comma is then a decimal
+        // mark; a TAB line, or one with blanks between numbers, is split as always.
+        {"0;1,25", {0, 1.25f}},
+        {" 1,5 ; -2,5E-1 ;7", {1.5f, -0.25f, 7}},
+        {"1.5;2.5;", {1.5f, 2.5f}},
+        {"1;;2", {1, 0, 2}},
+        {"1 2 ; run 7", {1, 2, 0, 0, 7}},
+        {"1\t2;3", {1, 2}},
+        // Fields in double quotes are read from inside them.
+        {"\"1\",\"2.5\"", {1, 2.5f}},
+        {"\"1\"\t\"2\"\t\"x\"", {1, 2, 0}},
+        {"\"0,5\";\"-1,5\"", {0.5f, -1.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.line + "]");
+        const int n = int(c.fields.size());
+        for (int j = 1; j <= n; ++j) {
+            Fixture fx;
+            fx.st->xcolumn[1] = std::int16_t(j);
+            fx.st->ycolumn[1] = 1;
+            fx.read("START\r\n" + c.line + "\r\n");
+            ASSERT_EQ(fx.st->ncolumns[1], n);
+            EXPECT_EQ(fx.st->tabsep[1], c.line.find('\t') != std::string::npos);
+            ASSERT_EQ(fx.points().size(), 1u) << "column " << j;
+            EXPECT_EQ(fx.points()[0].first, c.fields[std::size_t(j - 1)]) << "column " << j;
+        }
+    }
+}
+
+TEST(TakePoints, LinesWithoutNumbersAreNoData) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+        long skipped;
+    };
+    const std::vector<Case> cases = {
+        {"a header of names", "time,voltage\r\n1,2\r\n3,4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"remarks", "# run 7\r\n  # T = 4.2 K\r\n1 2 3\r\n4 5 6\r\n", 3, {{1, 2}, {4, 5}}, 2},
+        {"a remark between records", "1\t2\r\n\t# pause\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"in list mode", "1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"the header after START", "c\r\nSTART\r\nB,R\r\n1,2\r\n", 2, {{1, 2}}, 1},
+        // A line that holds a number is data; its other fields read as 0.
+        {"words beside a number", "x 1 y\r\n2 3 4\r\n", 3, {{0, 1}, {2, 3}}, 0},
+        {"a TAB line with a word", "1\t2\r\nn/a\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
+        // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
+        {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
+        {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
+        // A field that begins with '#' starts a remark to the end of its line: its words are no
+        // fields, so a list-mode stream keeps its pairs and the columns are the numbers before it.
+        {"remarks after list-mode records",
+         "1 2 # first\r\n3 4 #5 6 7\r\n5,6,# x\r\n",
+         2,
+         {{1, 2}, {3, 4}, {5, 6}},
+         0},
+        {"a remark after a TAB record", "1\t2\t# ok\r\n3\t4\t#\r\n", 2, {{1, 2}, {3, 4}}, 0},
+        {"a remark of a TAB line, then no number",
+         "1\t2\r\nx\t# 5\r\n3\t4\r\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
+        {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{1, 2}, {4, 5}}, 0},
+        // Grace's directives and set ends: numbers after an '@' are no points.
+        {"a Grace project",
+         "# Grace project file\n@version 50125\n@    world 0, 0, 10, 10\n@target G0.S0\n"
+         "@type xy\n1 2\n3 4\n&\n@target G0.S1\n5 6\n&\n",
+         2,
+         {{1, 2}, {3, 4}, {5, 6}},
+         8},
+        {"a Grace TAB file", "@type xy\n1\t2\n  @ s0 on\n3\t4\n", 2, {{1, 2}, {3, 4}}, 2},
+        // R's write.csv: a quoted header and quoted row names before the numbers.
+        {"quoted fields",
+         "\"\",\"t\",\"U\"\n\"1\",0.5,1.25\n\"2\",1,1.5\n",
+         3,
+         {{1, 0.5f}, {2, 1}},
+         1},
+        {"quoted fields in list mode",
+         "\"t\" \"U\"\n\"1\" \"2\"\n\"3\" 4\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
+        // A spreadsheet's semicolons: the separators, with a decimal comma in the fields.
+        {"semicolons and decimal commas",
+         "Zeit;Spannung\r\n0;1,25\r\n0,5 ; -2,5E-1;x\r\n",
+         2,
+         {{0, 1.25f}, {0.5f, -0.25f}},
+         1},
+        {"a semicolon header before blank-separated data",
+         "t;U\r\n1 2\r\n3 4\r\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        DataText f{c.text};
+        kv::take_comments(*fx.st, f);
+        ASSERT_TRUE(kv::take_layout(*fx.st, 1, f));
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        kv::PointsRead r = kv::take_points(*fx.st, 1, f);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.skipped, c.skipped);
+        // Read again as a pass over all sets reads it, with the layout found the first time.
+        DataText again{c.text};
+        kv::take_comments(*fx.st, again);
+        r = kv::take_points(*fx.st, 1, again);
+        EXPECT_EQ(fx.points(), c.points) << "read again";
+        EXPECT_EQ(r.skipped, c.skipped) << "read again";
+    }
+    // Nothing but headers: no layout.
+    Fixture none;
+    DataText f{"name,value\r\n# nothing measured\r\n"};
+    kv::take_comments(*none.st, f);
+    EXPECT_FALSE(kv::take_layout(*none.st, 1, f));
+}
+
+TEST(TakePoints, LinesWithoutNumbersCountForNoNthPoint) {
+    for (std::string sep : {" ", "\t"}) {
+        std::string text = "START\r\n";
+        for (int i = 1; i <= 6; ++i) {
+            text += std::to_string(i) + sep + std::to_string(10 * i) + "\r\n";
+            if (i % 2) text += "# marker\r\n";
+        }
+        Fixture fx;
+        fx.st->nthpoint[1] = 2;
+        kv::PointsRead r = fx.read(text);
+        EXPECT_EQ(fx.points(), (Points{{1, 10}, {3, 30}, {5, 50}})) << "[" << sep << "]";
+        EXPECT_EQ(r.skipped, 3);
+    }
+}
+
+TEST(BeginsNumber, AgreesWithTheReadingRule) {
+    // A field begins a number exactly when the reading rule finds one at its start.
+    std::mt19937 rng(3);
+    const std::string alphabet = "0123456789+-.eEdD#xi";
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(std::size_t(1 + rng() % 6), ' ');
+        for (char& ch : t) ch = alphabet[rng() % alphabet.size()];
+        float v;
+        std::size_t used = 0;
+        kv::file_value(t, v, used);
+        ASSERT_EQ(kv::begins_number(t), used > 0) << t;
+    }
 }
 
 TEST(TakePoints, IncompleteRecordsAddNoPoint) {
@@ -468,6 +643,59 @@ TEST(TakePoints, Sorts) {
         fx.st->sortflag[1] = "Y";
         fx.read("START\r\n" + c.data);
         EXPECT_EQ(fx.points(), c.want) << c.data;
+    }
+}
+
+// The sort as the program has always done it, written out here as the reference.
+void reference_sort(std::vector<float>& x, std::vector<float>& y) {
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = i + 1; j < x.size(); ++j)
+            if (x[i] > x[j]) {
+                std::swap(x[i], x[j]);
+                std::swap(y[i], y[j]);
+            }
+}
+
+TEST(ExchangeSort, GivesExactlyTheExchangeSortsOrder) {
+    // Y tells the points apart; X of ties (from one value to many, so that the sort may give
+    // up its shortcut at the start, midway or never), of none, in order, reversed, ordered with
+    // one point out of place, a sweep up and down again over the same values, and 0 beside -0
+    // (equal, but different bits).
+    std::mt19937 rng(11);
+    enum Kind { ties, distinct, ordered, reversed, one_out, sweeps, zeros };
+    for (Kind kind : {ties, distinct, ordered, reversed, one_out, sweeps, zeros}) {
+        for (int n : {0, 1, 2, 3, 7, 64, 1000, 3001}) {
+            for (int values : {1, 2, 5, 26, 100, 1500}) {
+                SCOPED_TRACE("kind " + std::to_string(int(kind)) + ", n " + std::to_string(n) +
+                             ", values " + std::to_string(values));
+                const auto size = static_cast<std::size_t>(n);
+                std::vector<float> x(size), y(size);
+                for (int i = 0; i < n; ++i) {
+                    float v = float(i) * 0.5f;
+                    if (kind == ties) v = float(int(rng() % unsigned(values)) - 3);
+                    if (kind == reversed) v = float(n - i);
+                    if (kind == sweeps) v = float(std::min(i, n - 1 - i) % values);
+                    if (kind == zeros) v = rng() % 3 == 0 ? 0.0f : rng() % 2 ? -0.0f : 1.0f;
+                    x[std::size_t(i)] = v;
+                    y[std::size_t(i)] = float(i);
+                }
+                if (kind == distinct) std::shuffle(x.begin(), x.end(), rng);
+                if (kind == one_out && n > 1) x[rng() % unsigned(n)] = float(rng() % unsigned(n));
+                std::vector<float> want_x = x, want_y = y;
+                reference_sort(want_x, want_y);
+                std::vector<float> got_x(1, 0), got_y(1, 0);  // the sort counts from 1
+                got_x.insert(got_x.end(), x.begin(), x.end());
+                got_y.insert(got_y.end(), y.begin(), y.end());
+                kv::exchange_sort(got_x.data(), got_y.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(std::signbit(got_x[std::size_t(i + 1)]),
+                              std::signbit(want_x[std::size_t(i)]))
+                        << i;
+                    ASSERT_EQ(got_x[std::size_t(i + 1)], want_x[std::size_t(i)]) << i;
+                    ASSERT_EQ(got_y[std::size_t(i + 1)], want_y[std::size_t(i)]) << i;
+                }
+            }
+        }
     }
 }
 

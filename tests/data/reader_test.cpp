@@ -110,17 +110,18 @@ TEST(Reader, FileWithoutStartGetsSlashN) {
     EXPECT_EQ(r.st().ncomments, 0);
     EXPECT_EQ(r.work(2), (Points{{1, 2}, {3, 4}}));
 
-    // A START after the first 1000 lines is data too (and reads as 0 in list mode).
+    // A START after the first 1000 lines ends no comment block: it is a line without numbers.
     std::vector<std::string> lines(1000, "1 1");
     lines.push_back("START");
-    lines.push_back("2");
+    lines.push_back("2 3");
     Rig q;
     q.file("LATE.DAT", crlf(lines));
     read_as_command_line(q, "LATE.DAT");
     EXPECT_EQ(q.st().curname, "LATE.DAT/N");
     EXPECT_EQ(q.st().readcount[1], 1001);
-    EXPECT_EQ(q.st().xwork[1001], 0);
-    EXPECT_EQ(q.st().ywork[1001], 2);
+    EXPECT_EQ(q.st().xwork[1001], 2);
+    EXPECT_EQ(q.st().ywork[1001], 3);
+    EXPECT_TRUE(q.printed("Lines without numbers were skipped: 1"));
 }
 
 TEST(Reader, StartOnTheFirstLine) {
@@ -130,6 +131,71 @@ TEST(Reader, StartOnTheFirstLine) {
     EXPECT_EQ(r.st().ncomments, 0);
     EXPECT_EQ(r.st().curname, "S.DAT");
     EXPECT_EQ(r.work(2), (Points{{1, 2}, {3, 4}}));
+}
+
+TEST(Reader, HeadersAndByteOrderMarks) {
+    struct Case {
+        std::string name, text;
+        std::string setname;
+        int ncomments;
+        Points points;
+        int skipped;  // 0: no message
+    };
+    const std::vector<Case> cases = {
+        {"mark before START", "\xEF\xBB\xBFrun 7\r\nSTART\r\n1 2\r\n", "M.DAT", 1, {{1, 2}}, 0},
+        {"mark before START alone", "\xEF\xBB\xBFSTART\r\n1 2\r\n", "M.DAT", 0, {{1, 2}}, 0},
+        {"mark and a header",
+         "\xEF\xBB\xBF"
+         "B [T],R [Ohm]\r\n0.5,12.25\r\n1,12.5\r\n",
+         "M.DAT/N",
+         0,
+         {{0.5f, 12.25f}, {1, 12.5f}},
+         1},
+        {"remarks of a logger",
+         "# logger 4\n# 2024-03-01\n#\n1.5\t2\n2.5\t3\n",
+         "M.DAT/N",
+         0,
+         {{1.5f, 2}, {2.5f, 3}},
+         3},
+        {"numbers only", "1 2\r\n3 4\r\n", "M.DAT/N", 0, {{1, 2}, {3, 4}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.file("M.DAT", c.text);
+        read_as_command_line(r, "M.DAT");
+        ASSERT_EQ(r.st().nsets, 1);
+        EXPECT_EQ(r.st().setname[1], c.setname);
+        EXPECT_EQ(r.st().ncomments, c.ncomments);
+        if (c.ncomments > 0) {
+            EXPECT_EQ(r.st().comment[1], "run 7");  // without the mark
+        }
+        EXPECT_EQ(r.work(r.st().readcount[1]), c.points);
+        int told = 0;
+        for (const std::string& t : r.texts())
+            told += t.rfind("Lines without numbers were skipped: ", 0) == 0;
+        EXPECT_EQ(told, c.skipped > 0 ? 1 : 0);
+        if (c.skipped > 0) {
+            EXPECT_TRUE(
+                r.printed("Lines without numbers were skipped: " + std::to_string(c.skipped)));
+        }
+    }
+}
+
+TEST(Reader, TrailingBlanksOfATypedNameAreDropped) {
+    for (std::string typed : {"a.dat ", "a.dat   ", "a.dat/n ", "a.dat /n", " "}) {
+        SCOPED_TRACE("[" + typed + "]");
+        Rig r("<CR>" + typed + "<CR><CR>");
+        r.file("A.DAT", crlf({"START", "1 2"}));
+        kv::data_menu(r.p());
+        EXPECT_FALSE(r.told("File not found"));
+        if (typed == " ") {  // blanks only: an empty answer
+            EXPECT_EQ(r.st().nsets, 0);
+            continue;
+        }
+        EXPECT_EQ(r.st().curname, typed.find('/') == std::string::npos ? "A.DAT" : "A.DAT/N");
+        EXPECT_EQ(r.work(r.st().readcount[1]), (Points{{1, 2}}));
+    }
 }
 
 TEST(Reader, EmptyAnswerReadsNothing) {
@@ -236,6 +302,14 @@ TEST(Reader, OneColumnFileNeedsAColumnForY) {
     EXPECT_TRUE(r.told("Column must be between 1 and 1"));
     EXPECT_EQ(r.work(2), (Points{{5, 5}, {6, 6}}));
 
+    // Esc at the menu gives the read up, as a refused read: the set before is back.
+    Rig e("one.dat<CR><ESC><CR>");
+    plotted_set(e);
+    e.file("one.dat", crlf({"START", "5", "6"}));
+    kv::read_from_name_prompt(e.p());
+    EXPECT_EQ(e.times_told("Column must be between 1 and 1"), 1);
+    expect_first_set_back(e);
+
     // On the command line there is no menu: the file is refused.
     Rig c("<CR>");
     plotted_set(c);
@@ -315,6 +389,43 @@ TEST(Reader, MoreThan16300PointsKeepsTheFirst) {
     EXPECT_EQ(r.st().symbol[1], "");  // large sets are drawn without symbols
 }
 
+TEST(Reader, PassesDoNotAskAgainThatOnlyTheFirst16300PointsWereRead) {
+    auto points = [](int n) {
+        std::string text = "START\r\n";
+        for (int i = 1; i <= n; ++i) text += std::to_string(i) + " 1\r\n";
+        return text;
+    };
+    Rig r("<CR><CR><CR><CR><CR>");
+    r.file("HUGE.DAT", points(16400));
+    r.file("GROWS.DAT", points(100));
+    read_as_command_line(r, "HUGE.DAT");
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 1);
+    kv::Store& st = r.st();
+    st.nsets = 2;
+    st.setname[2] = "GROWS.DAT";
+    st.ncolumns[2] = 2;
+    st.unplotted = false;
+    st.allresident = false;
+    r.p().plot.plotall = true;
+    auto pass = [&] {
+        for (int set = 1; set <= 2; ++set) {
+            st.curset = std::int16_t(set);
+            st.curname = st.setname[std::size_t(set)];
+            kv::reread_current_set(r.p());
+            ASSERT_GT(st.readcount[std::size_t(set)], 0);
+        }
+    };
+    pass();
+    pass();
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 1);
+    // A file grown past the store since it was read says so once, at the next pass.
+    r.file("GROWS.DAT", points(17000));
+    pass();
+    pass();
+    EXPECT_EQ(r.times_told("Only the first 16300 points were read"), 2);
+    EXPECT_EQ(st.readcount[2], 16300);
+}
+
 TEST(Reader, HostileFiles) {
     struct Case {
         std::string name, text;
@@ -325,9 +436,9 @@ TEST(Reader, HostileFiles) {
          "START\r\n1 2\r\n3\0"
          "4 5\r\n6\r\n"s,
          {{1, 2}, {3, 5}}},
-        {"words",
+        {"words",  // a line of words only is no record; words beside numbers read as 0
          "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n",
-         {{0, 0}, {0, 0}, {0, 5}, {0, 7}}},
+         {{0, 0}, {0, 5}, {0, 7}}},
         {"no line end", "START\r\n1 2\r\n3 4", {{1, 2}, {3, 4}}},
         {"lf and ctrl-z",
          "c\nSTART\n1 2\n3 4\n\x1a"

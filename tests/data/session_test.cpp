@@ -49,8 +49,9 @@ TEST(DataSession, ExampleOnTheCommandLine) {
     std::string out = r.file("out.dat");
     EXPECT_EQ(lines_of(out), 3 + 1 + 1 + 201);  // comments, trace, START, points
     EXPECT_EQ(out.rfind("Sample MR-12b", 0), 0u);
-    EXPECT_NE(out.find("\r\nSTART\r\n" + pt("-5", " 15.0853") + "\r\n"), std::string::npos);
-    EXPECT_NE(out.find("\r\n" + pt(" 5", " 15.0856") + "\r\n"), std::string::npos);
+    // The seven digits of the resistances are written again, not cut to six.
+    EXPECT_NE(out.find("\r\nSTART\r\n" + pt("-5", " 15.08531") + "\r\n"), std::string::npos);
+    EXPECT_NE(out.find("\r\n" + pt(" 5", " 15.08564") + "\r\n"), std::string::npos);
 }
 
 TEST(DataSession, RoundTripOfAFullFile) {
@@ -135,6 +136,69 @@ TEST(DataSession, TooLargeWithAnUnsavedMassagedSetIsRefused) {
                   " >Read-more-data-from-disk< Write-massaged-version-of-A.DAT-to-disk", 0),
               0u);
     EXPECT_TRUE(r.transcript_has("text 1 1 Save massaged version of A.DAT before proceeding <Y>"));
+}
+
+// Sanitizers reserve far more address space than any limit here would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(DataSession, LongFilesUnderAMemoryLimit) {
+    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    constexpr std::size_t limit = 24u << 20;
+    // A file of a million lines is read as its first 16300 points in far less memory than it
+    // takes on disk, and the session goes on: plotted and written.
+    Session a;
+    a.name = "data-memory-long-file";
+    a.memory_limit = limit;
+    a.files["LONG.DAT"] = points_file(1000000, 1);
+    a.args = {"LONG.DAT"};
+    a.keys = "<CR>DWout.dat<CR>WQE";
+    SessionResult r = a.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 Only the first 16300 points were read (<CR> to cont.)"));
+    EXPECT_EQ(lines_of(r.file("out.dat")), 2 + 16300);
+
+    // A line longer than the memory left: a message, and the set read before stays whole.
+    Session b;
+    b.name = "data-memory-long-line";
+    b.memory_limit = limit;
+    b.files["A.DAT"] = points_file(3, 1, "set A\r\nSTART\r\n");
+    b.files["HUGE.DAT"] = "START\r\n1 2 " + std::string(40u << 20, '3') + "\r\n";
+    b.args = {"A.DAT"};
+    b.keys = "D<CR>huge.dat<CR><CR><CR>DWout.dat<CR>WQE";
+    r = b.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 Not enough memory to read HUGE.DAT (<CR> to cont.)"));
+    EXPECT_EQ(r.file("out.dat"), "set A\r\nOutput to out.dat\r\nSTART\r\n" + pt(" 1", "0") +
+                                     "\r\n" + pt(" 2", " 1") + "\r\n" + pt(" 3", " 2") + "\r\n");
+}
+
+TEST(DataSession, WritingUnderAMemoryLimit) {
+    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    // A set with a comment of 7 MB, massaged, written in 24 MB: either the file is written whole,
+    // or there is not memory enough for it, which is said, and the set stays massaged and is
+    // offered again at the quit.
+    const std::string comment(7u << 20, 'c');
+    Session s;
+    s.name = "data-memory-write";
+    s.memory_limit = 24u << 20;
+    s.files["BIG.DAT"] = comment + "\r\nSTART\r\n1 2\r\n3 4\r\n";
+    s.keys = "D<CR>big.dat<CR>X2<CR>0<CR><ESC>SDWout.dat<CR>W<ESC>Qn<CR>E";
+    SessionResult r = s.run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    if (r.transcript_has("text 1 1 Not enough memory to write out.dat (<CR> to cont.)")) {
+        EXPECT_FALSE(r.has_file("out.dat"));
+        EXPECT_TRUE(
+            r.transcript_has("text 1 1 Save massaged version of BIG.DAT before proceeding <Y>"));
+    } else {
+        EXPECT_TRUE(r.file("out.dat") == comment + "\r\nOutput to out.dat\r\nSTART\r\n" +
+                                             pt(" 2", " 2") + "\r\n" + pt(" 6", " 4") + "\r\n");
+    }
 }
 
 TEST(DataSession, HostileFilesNeitherCrashNorEndTheProgram) {

@@ -20,6 +20,7 @@
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "data_rig.h"
+#include "plot/pipeline.h"
 #include "support/small_disk.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(Writer, WritesCommentsStartAndPoints) {
     EXPECT_TRUE(r.printed("  Write-it  Restrict-range-of-output-points  "));
     EXPECT_EQ(r.read("out.dat"),
               crlf({"first", "", "third", "Output to out.dat", "START", pt("0", " .5"),
-                    pt(" 1.23456E5", "-1"), pt("-1.23449E-5", " 10")}));
+                    pt(" 1.23456E5", "-1"), "-1.23449999E-5  10"}));
     // The trace stays with the set; a set that was not massaged keeps its name.
     EXPECT_EQ(r.st().ncomments, 4);
     EXPECT_EQ(r.st().comment[4], "Output to out.dat");
@@ -162,6 +163,56 @@ TEST(Writer, SavedMassagedSetTakesTheNewName) {
     EXPECT_TRUE(r.printed("  Read-more-data-from-disk  Write-new.dat-to-disk  "));
     kv::save_check(r.p());  // asks nothing now
     for (const std::string& t : r.texts()) EXPECT_EQ(t.find("Save massaged"), std::string::npos);
+}
+
+TEST(Writer, ASetWrittenWholeReadsBackFromItsNewFileAsWritten) {
+    // Read with every 2nd point, X and Y from columns 1 and 3 of three, Y doubled; plotted and
+    // written whole. When a pass reads the set again, now from the written file of two columns,
+    // it gets exactly the points written, not the options of the first file applied to it.
+    std::vector<std::string> lines = {"three columns", "START"};
+    for (int i = 1; i <= 10; ++i)
+        lines.push_back(std::to_string(i) + " " + std::to_string(10 * i) + " " +
+                        std::to_string(100 * i));
+    Rig r("<CR>three.dat<CR>N2<CR>C1<CR>3<CR>Y2<CR>0<CR>Rout.dat<CR>W");
+    r.file("three.dat", crlf(lines));
+    kv::data_menu(r.p());
+    kv::screen_plot(r.p());
+    kv::Store& st = r.st();
+    ASSERT_TRUE(st.massaged);
+    st.sortflag[1] = "Y";  // sorting the written points again would change nothing, but it is off
+    const Points written = {{1, 200}, {3, 600}, {5, 1000}, {7, 1400}, {9, 1800}};
+    ASSERT_EQ(r.stored(1), written);
+    kv::write_set(r.p());
+    EXPECT_FALSE(st.massaged);
+    EXPECT_EQ(st.setname[1], "out.dat");
+    EXPECT_EQ(st.nthpoint[1], 1);
+    EXPECT_EQ(st.xcolumn[1], 1);
+    EXPECT_EQ(st.ycolumn[1], 2);
+    EXPECT_EQ(st.ncolumns[1], 2);
+    EXPECT_FALSE(st.tabsep[1]);
+    EXPECT_EQ(st.sortflag[1], "");
+
+    st.allresident = false;
+    r.p().plot.plotall = true;
+    for (float& v : st.xwork) v = -1;
+    kv::reread_current_set(r.p());
+    EXPECT_EQ(st.readcount[1], 5);
+    EXPECT_EQ(r.work(5), written);
+    EXPECT_EQ(st.comment[st.ncomments], "Output to out.dat");
+}
+
+TEST(Writer, TrailingBlanksOfTheNameAreDropped) {
+    Rig r("out.dat  <CR>W");
+    committed(r, "IN.DAT", {{1, 2}});
+    kv::write_set(r.p());
+    EXPECT_EQ(r.files(), std::vector<std::string>{"out.dat"});
+    EXPECT_EQ(r.st().comment[1], "Output to out.dat");
+    // A name of blanks only writes nothing.
+    Rig b("   <CR>");
+    committed(b, "IN.DAT", {{1, 2}});
+    kv::write_set(b.p());
+    EXPECT_TRUE(b.files().empty());
+    EXPECT_EQ(b.st().ncomments, 0);
 }
 
 TEST(Writer, OverwriteQuestion) {

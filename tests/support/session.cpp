@@ -129,6 +129,10 @@ SessionResult Session::run() const {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (memory_limit != 0) {
+            rlimit limit{memory_limit, memory_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+        }
         if (file_size_limit > 0) {
             rlimit lim{rlim_t(file_size_limit), rlim_t(file_size_limit)};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);

@@ -35,6 +35,7 @@ struct Session {
     // Set in the program's environment; "{dir}" in a value stands for the run folder.
     std::map<std::string, std::string> env{};
     double timeout = 60;
+    std::size_t memory_limit = 0;  // bytes of address space the program may have; 0: no limit
     // Called with the folder once the files are in it: links, pipes, permission bits.
     std::function<void(const std::string& dir)> prepare = nullptr;
     long file_size_limit = 0;  // bytes, as "ulimit -f" sets it; 0: none

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
+#include "data/data_file.h"
 #include "platform/platform.h"
 #include "support/program_fixture.h"
 #include "ui/number_answer.h"
@@ -92,6 +96,38 @@ TEST(Questions, NumberDefaults) {
     EXPECT_EQ(d.row(1), "then add < 1>?");
     EXPECT_EQ(d.ui().ask_number("then add", 1), 12);
     EXPECT_EQ(d.ui().ask_number("then add", 1), 0);
+}
+
+// A decimal typed at a question is the value the same decimal read from a file is: 0.7 typed as a
+// limit is the 0.7 of the data, not the single below it that a point at 0.7 would lie beyond.
+TEST(Questions, TypedDecimalsAreHeldAsReadOnes) {
+    const char* texts[] = {"0.7",      "-0.7",      ".9",         "1E-3",     "3.14159", "123456",
+                           "15.08531", "1000000.5", "1.00000005", "-2.5E-40", "7",       "0"};
+    std::string keys;
+    for (const char* t : texts) keys += std::string(t) + "<CR>" + t + "<CR>";
+    Dialogue d(keys);
+    for (const char* t : texts) {
+        float file = -99;
+        std::size_t used;
+        ASSERT_TRUE(kv::file_value(t, file, used)) << t;
+        const float asked = d.ui().ask_number("Maximum X", 1);
+        const double plain = d.ui().input_number("Maximum X");
+        EXPECT_EQ(asked, file) << t;
+        EXPECT_EQ(plain, double(file)) << t;
+    }
+    // The decimals of six digits or fewer are held at or above them in size, never below.
+    float f;
+    std::size_t used;
+    ASSERT_TRUE(kv::file_value("0.7", f, used));
+    EXPECT_GT(double(f), 0.7);
+}
+
+// Beyond the single range a typed number is still refused as too large.
+TEST(Questions, NumberTooLargeAsksAgain) {
+    Dialogue d("4E38<CR>x<CR>-1E39<CR>2<CR>");
+    EXPECT_EQ(d.ui().ask_number("then add", 1), 1);
+    EXPECT_GT(std::fabs(d.ui().input_number("then add")), FLT_MAX);
+    EXPECT_EQ(d.ui().ask_number("then add", 1), 2);
 }
 
 TEST(Questions, StringsAndTexts) {

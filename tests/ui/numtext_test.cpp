@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/number_sample.h"
 
 namespace kv {
 namespace {
@@ -127,6 +132,67 @@ TEST(NumText, RoundingHalvesToEven) {
     EXPECT_EQ(round_half_even(3.5), 4);
     EXPECT_EQ(round_half_even(-2.5), -2);
     EXPECT_EQ(round_half_even(2.6), 3);
+}
+
+// The longer texts of the writers: the layout of num_text for the rounded value's decade.
+TEST(NumTextDigits, Layout) {
+    struct Case {
+        double x;
+        int digits;
+        Rounding mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1000000.5, 8, Rounding::nearest, " 1.0000005E 6"},
+        {1000000.5, 7, Rounding::nearest, " 1E 6"},  // the tie goes to the even digit
+        {1000001.5, 7, Rounding::nearest, " 1.000002E 6"},
+        {15085.31, 7, Rounding::nearest, " 15085.31"},
+        {-0.012345678, 9, Rounding::nearest, "-.012345678"},
+        {0.00012345678, 8, Rounding::nearest, " .00012345678"},
+        {0.000012345678, 9, Rounding::nearest, " 1.2345678E-5"},
+        {99999.996, 7, Rounding::nearest, " 1E 5"},  // carried into the next decade
+        {99999.996, 7, Rounding::toward_zero, " 99999.99"},
+        {0.69999999, 7, Rounding::nearest, " .7"},
+        {0.69999999, 7, Rounding::toward_zero, " .6999999"},
+        {0.7000000001, 9, Rounding::away_from_zero, " .700000001"},
+        {0.7, 9, Rounding::away_from_zero, " .7"},  // nothing left over: nothing to round up
+        {-3.4e38, 9, Rounding::nearest, "-3.4E 38"},
+        {1.5e-45, 9, Rounding::nearest, " 1.5E-45"},
+        {0, 9, Rounding::nearest, "0"},
+        {123456789, 9, Rounding::nearest, " 1.23456789E 8"},
+        {0.5, 7, Rounding::nearest, " .5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(num_text_digits(c.x, c.digits, c.mode), c.text) << c.x << " to " << c.digits;
+}
+
+// The digits are those of the value as held, rounded exactly: the C library's conversion in the
+// same rounding direction gives the same decimal, over the whole sample.
+TEST(NumTextDigits, SameDecimalAsTheLibraryConversion) {
+    const int old_mode = std::fegetround();
+    long differ = 0;
+    kvtest::for_each_sample_value(3000, [&](double x) {
+        if (!std::isfinite(x) || x == 0) return;
+        for (int k : {1, 5, 7, 8, 9, 12}) {
+            for (Rounding mode : {Rounding::nearest, Rounding::toward_zero, Rounding::away_from_zero}) {
+                std::fesetround(mode == Rounding::nearest       ? FE_TONEAREST
+                                : mode == Rounding::toward_zero ? FE_TOWARDZERO
+                                : x > 0                         ? FE_UPWARD
+                                                                : FE_DOWNWARD);
+                char want[64];
+                std::snprintf(want, sizeof want, "%.*e", k - 1, x);
+                std::fesetround(old_mode);
+                std::string got = num_text_digits(x, k, mode);
+                std::size_t e = got.find('E');
+                if (e != std::string::npos && got[e + 1] == ' ') got.erase(e + 1, 1);
+                if (std::strtod(got.c_str(), nullptr) != std::strtod(want, nullptr) &&
+                    ++differ <= 10)
+                    ADD_FAILURE() << x << " to " << k << ": " << got << ", not " << want;
+            }
+        }
+    });
+    std::fesetround(old_mode);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#!/bin/bash
+# Whole-process comparison of an HPGL hard copy: Kurvanta headless reads a 16300-point file named
+# on the command line, plots it and writes the hard copy as a file of HPGL commands, then quits;
+# gnuplot's HPGL terminal plots the same file with lines. Prints both wall times (median of RUNS
+# paired runs), the median of the per-pair ratios, and the goal (at most 0.5).
+#   bench/hardcopy_vs_gnuplot.sh [path/to/kurvanta] [RUNS]
+set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and awk
+
+kurvanta=${1:-$(dirname "$0")/../build/kurvanta}
+runs=${2:-21}
+kurvanta=$(readlink -f "$kurvanta")
+command -v gnuplot >/dev/null || { echo "gnuplot not found (Debian package gnuplot-nox)" >&2; exit 1; }
+[ -x "$kurvanta" ] || { echo "no kurvanta binary at $kurvanta" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Two columns, one point a line, CR LF line ends, no comment block: a sweep with noise.
+awk 'BEGIN { srand(7); for (i = 0; i < 16300; i++) {
+        x = i / 16300 * 20; y = sin(x) * exp(-x / 10) + (rand() - 0.5) * 0.05
+        printf "%.6g %.6g\r\n", x, y } }' > SWEEP.DAT
+
+# Hard-copy, HPGL-file, the name, Go, Enter for the questions of the hard copy; Quit, Exit.
+printf 'HHOUT.PLT<CR>G<CR><CR><CR><CR>QE' > keys
+
+# Seconds one run of the command takes; the file of the run before is removed first, outside it.
+wall() {
+    rm -f OUT.PLT gnuplot.hpgl
+    local t0 t1
+    t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    awk -v a="$t0" -v c="$t1" 'BEGIN { print c - a }'
+}
+
+: > pairs
+for ((r = 0; r < runs; r++)); do
+    k=$(wall "$kurvanta" --headless --keys keys SWEEP.DAT)
+    [ -s OUT.PLT ] || { echo "kurvanta wrote no hard copy" >&2; exit 1; }
+    g=$(wall gnuplot -e "set terminal hpgl; set output 'gnuplot.hpgl'; plot 'SWEEP.DAT' with lines")
+    [ -s gnuplot.hpgl ] || { echo "gnuplot wrote no hard copy" >&2; exit 1; }
+    echo "$k $g" >> pairs
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+k=$(awk '{ print $1 }' pairs | median)
+g=$(awk '{ print $2 }' pairs | median)
+ratio=$(awk '{ print $1 / $2 }' pairs | median)
+awk -v k="$k" -v g="$g" -v q="$ratio" 'BEGIN {
+    printf "kurvanta hard copy: %.1f ms\ngnuplot hpgl:       %.1f ms\nratio:              %.2f (goal: at most 0.5)\n", k * 1000, g * 1000, q }'

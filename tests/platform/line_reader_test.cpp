@@ -1,0 +1,144 @@
+// Lines read as they are needed: line ends anywhere in the buffer, lines longer than it, the
+// Ctrl-Z and the byte-order mark, a second pass from the start, and the buffer kept small.
+#include "platform/line_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+
+namespace kv {
+namespace {
+
+// Lines by the rule itself: CR LF, CR or LF end a line; nothing follows a Ctrl-Z.
+std::vector<std::string> split_lines(std::string text) {
+    text = text.substr(0, text.find('\x1a'));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::string> out;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> all_lines(LineReader& in) {
+    std::vector<std::string> out;
+    while (!in.eof()) out.emplace_back(in.next());
+    return out;
+}
+
+struct LineFiles : testing::Test {
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kv-lines-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "folder");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string put(const std::string& text) {
+        std::string path = (dir / "t.txt").string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    fs::path dir;
+};
+
+TEST_F(LineFiles, LineEndsMarksAndTheEnd) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"a\r\nb\nc\rd\r\n\r\ne\x1aignored", {"a", "b", "c", "d", "", "e"}},
+        {"\xEF\xBB\xBFSTART\r\n1 2", {"START", "1 2"}},
+        {"x\xEF\xBB\xBF\r\n", {"x\xEF\xBB\xBF"}},  // only at the very start
+        {"\xEF\xBB", {"\xEF\xBB"}},
+        {"\x1a"
+         "1 2\r\n",
+         {}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"\r\r\n\n", {"", "", ""}},
+    };
+    std::string buffer;
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE("[" + text + "]");
+        LineReader memory(text);
+        EXPECT_EQ(all_lines(memory), want);
+        LineReader file(put(text), buffer);
+        EXPECT_EQ(all_lines(file), want);
+        EXPECT_EQ(file.next(), "");
+        file.rewind();
+        EXPECT_EQ(all_lines(file), want);
+    }
+}
+
+TEST_F(LineFiles, EveryPlaceOfALineEndInTheBuffer) {
+    // Random lines of random ends over several reads of the buffer, some longer than it: the
+    // lines come out as the rule splits them, from a file as from memory.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6; ++round) {
+        std::string text;
+        while (text.size() < 400000) {
+            std::size_t len = rng() % 10 == 0 ? rng() % 150000 : rng() % 40;
+            for (std::size_t i = 0; i < len; ++i) text += char('a' + rng() % 26);
+            static const char* ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"};
+            text += ends[rng() % 5];
+        }
+        std::string buffer;
+        const std::vector<std::string> want = split_lines(text);
+        LineReader file(put(text), buffer);
+        ASSERT_EQ(all_lines(file), want);
+        LineReader memory(text);
+        ASSERT_EQ(all_lines(memory), want);
+    }
+    // A CR LF cut by the end of the first read is one line end.
+    std::string buffer;
+    LineReader cut(put(std::string(65534, 'a') + "\n\r\nb\r"), buffer);
+    EXPECT_EQ(all_lines(cut), (std::vector<std::string>{std::string(65534, 'a'), "", "b"}));
+}
+
+TEST_F(LineFiles, ABufferGrownForALongLineIsNotKept) {
+    std::string buffer;
+    std::string long_line(1 << 20, '7');
+    {
+        LineReader in(put("1 2\r\n" + long_line + "\r\n3 4\r\n"), buffer);
+        EXPECT_EQ(in.next(), "1 2");
+        EXPECT_EQ(in.next(), long_line);
+        EXPECT_EQ(in.next(), "3 4");
+        EXPECT_GT(buffer.size(), long_line.size());
+    }
+    EXPECT_LE(buffer.capacity(), std::size_t(128 * 1024));
+    // The same buffer serves the next file.
+    LineReader again(put("5 6\r\n"), buffer);
+    EXPECT_EQ(again.next(), "5 6");
+}
+
+TEST_F(LineFiles, Errors) {
+    std::string buffer;
+    for (auto [name, code] : std::vector<std::pair<std::string, int>>{
+             {(dir / "MISSING.DAT").string(), errcode::not_found},
+             {(dir / "folder").string(), errcode::access}}) {
+        try {
+            LineReader in(name, buffer);
+            ADD_FAILURE() << name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), code) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,52 @@
+// The number reading against the reading it replaced (strtod behind the numeric reading rule):
+// the same value to the bit, the same end of the number, the same refusal beyond the single range,
+// for every text of the sample.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/number_sample.h"
+#include "support/reader_reference.h"
+#include "ui/numtext.h"
+
+namespace {
+
+std::uint64_t bits(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+std::uint32_t bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+TEST(ReadingDifferential, SameValuesAsBefore) {
+    long texts = 0, differ = 0, refused = 0;
+    kvtest::for_each_sample_text(200000, [&](const std::string& t) {
+        ++texts;
+        std::size_t used = 99, ref_used = 99;
+        const double d = kv::read_number(t, used);
+        const double ref = kv::reference::read_number(t, ref_used);
+        float f = -99, ref_f = -99;
+        std::size_t fused = 99, ref_fused = 99;
+        const bool ok = kv::read_single(t, f, fused);
+        const bool ref_ok = kv::reference::file_value(t, ref_f, ref_fused);
+        refused += !ref_ok;
+        const bool same = bits(d) == bits(ref) && used == ref_used && ok == ref_ok &&
+                          fused == ref_fused && (!ok || bits(f) == bits(ref_f));
+        if (same) return;
+        if (++differ <= 20)
+            ADD_FAILURE() << "[" << t << "]: " << d << " (" << used << ") was " << ref << " ("
+                          << ref_used << "); single " << ok << " " << f << " (" << fused << ") was "
+                          << ref_ok << " " << ref_f << " (" << ref_fused << ")";
+    });
+    EXPECT_EQ(differ, 0) << "of " << texts << " texts";
+    EXPECT_GT(texts, 400000);
+    EXPECT_GT(refused, 1000) << "the sample reaches beyond the single range";
+}
+
+}  // namespace
