@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/store.h"
 #include "platform/keys.h"
 #include "plot/draw_set.h"
 #include "ui/numtext.h"
@@ -40,8 +41,10 @@ void mode_field(Program& p, std::string_view text) {
     p.ui.print(text);
 }
 
+// A set whose points are not in memory has none to jump to (a zoom goes on with a free cursor).
 int point_count(const Program& p) {
-    return p.store.setcount[std::size_t(p.store.curset)];
+    const std::size_t c = std::size_t(p.store.curset);
+    return p.store.missing[c] ? 0 : p.store.setcount[c];
 }
 
 // The cursor onto point cursorpoint, with its store values.
@@ -244,6 +247,7 @@ void free_key(Program& p, const std::string& k) {
 void cursor(Program& p) {
     CursorState& c = p.cursor;
     if (p.store.curset < 1) return;
+    if (!c.zoommode && !current_in_memory(p)) return;
     p.plot.subsetcolour = p.plot.setcolour[std::size_t(p.store.curset)];
     if (c.zoommode)
         enter_zoom(p);

@@ -157,7 +157,8 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         try {
             own.emplace(name, st.readbuffer);
         } catch (const Error& e) {
-            if (e.code() != errcode::access) {
+            // In a pass, a file that cannot be read is asked for as a missing one is.
+            if (e.code() != errcode::access || !new_set) {
                 st.readcount[c] = 0;  // nothing stale is committed for it later
                 throw;
             }
@@ -306,6 +307,19 @@ void read_from_name_prompt(Program& p) {
 
 void reread_current_set(Program& p) {
     read_set(p, nullptr, false);
+}
+
+bool ask_for_missing_file(Program& p) {
+    Console& ui = p.ui;
+    Store& st = p.store;
+    ui.clear_status_row();
+    ui.print("Please insert disk with " + st.curname);
+    ui.newline();
+    std::string name = ui.ask_text("Name of data file(/N if no comments)");
+    if (name.empty()) return false;
+    st.curname = name;
+    st.setname[std::size_t(st.curset)] = name;
+    return true;
 }
 
 }  // namespace kv
