@@ -15,8 +15,8 @@ struct Hooks {
     void (*data_label)(Program& p) = nullptr;
     // The cursor, which the Axes menu's zoom runs for its corners (cursor/, above plot/).
     void (*run_cursor)(Program& p) = nullptr;
-    // The program initialisation of the start-up (app/), which a restored configuration starts
-    // from in the Options menu (plot/).
+    // The program initialisation of the start-up (app/), which a configuration about to be
+    // restored starts from (config/).
     void (*initialise_program)(Program& p, bool restore_mode) = nullptr;
 };
 
