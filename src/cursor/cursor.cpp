@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -59,12 +60,19 @@ void from_point(Program& p) {
     c.cursorvaly = st.ystore[pos];
 }
 
+// The free cursor has no bounds, so off a wide axis its value may pass the largest single:
+// it is held there, so the position field and a Zoom corner stay finite.
+float largest_at_most(float v) {
+    constexpr float top = std::numeric_limits<float>::max();
+    return std::clamp(v, -top, top);
+}
+
 // The axis values at the centre of the free cursor, in plot units.
 void free_values(Program& p) {
     CursorState& c = p.cursor;
     const AxisState& ax = p.axes;
-    c.cursorvalx = ax.xspan * (c.cursorx + p.geo.char_dx) + ax.xaxis_lo;
-    c.cursorvaly = ax.yspan * (c.cursory + p.geo.char_dy) + ax.yaxis_lo;
+    c.cursorvalx = largest_at_most(ax.xspan * (c.cursorx + p.geo.char_dx) + ax.xaxis_lo);
+    c.cursorvaly = largest_at_most(ax.yspan * (c.cursory + p.geo.char_dy) + ax.yaxis_lo);
 }
 
 // The values to data units on logarithmic axes (unless they already are), then the
@@ -72,8 +80,8 @@ void free_values(Program& p) {
 void show_position(Program& p, bool to_data_units = true) {
     CursorState& c = p.cursor;
     if (to_data_units) {
-        if (p.axes.logx) c.cursorvalx = pow10f(c.cursorvalx);
-        if (p.axes.logy) c.cursorvaly = pow10f(c.cursorvaly);
+        if (p.axes.logx) c.cursorvalx = largest_at_most(pow10f(c.cursorvalx));
+        if (p.axes.logy) c.cursorvaly = largest_at_most(pow10f(c.cursorvaly));
     }
     std::string text;
     if (c.pointjump) text = "Point #" + printed_number(c.cursorpoint) + ":  ";
