@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shared.h"
+#include "app/startup.h"
 #include "data/store.h"
 #include "hardcopy/hardcopy.h"
 #include "platform/headless/headless.h"
@@ -37,6 +37,7 @@ std::string hard_copy_hpgl(int sets, bool symbols) {
     kv::HeadlessSound sound(nullptr);
     kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
     auto p = std::make_unique<kv::Program>(platform);
+    kv::install_hooks(*p);
     kv::initialise_program(*p, false);
     kv::Store& st = p->store;
     int pos = 1;

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "platform/headless/headless.h"
@@ -86,7 +86,10 @@ struct World {
     kv::HeadlessSound sound{nullptr};
     kv::Platform platform{screen, keyboard, clock, sound, nullptr, 8, {}, true};
     std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
-    World() { kv::initialise_program(*p, false); }
+    World() {
+        kv::install_hooks(*p);
+        kv::initialise_program(*p, false);
+    }
 
     // The read of the command-line file, without its message (only the points matter here).
     double read(const std::string& name) {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
 #include "data/data_file.h"
 #include "data/store.h"
 #include "platform/headless/headless.h"
@@ -31,6 +31,7 @@ struct Bench {
           p(std::make_unique<kv::Program>(platform)) {
         dir = (fs::temp_directory_path() / "kvbench-pass-XXXXXX").string();
         if (!mkdtemp(dir.data())) std::abort();
+        kv::install_hooks(*p);
         kv::initialise_program(*p, false);
         kv::Store& st = p->store;
         std::mt19937 rng(9);

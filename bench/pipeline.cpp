@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/shared.h"
+#include "app/startup.h"
 #include "data/store.h"
 #include "platform/headless/headless.h"
 
@@ -18,6 +18,7 @@ struct Bench {
           sound(nullptr),
           platform{screen, keyboard, clock, sound, nullptr, 8, {}, true},
           p(platform) {
+        kv::install_hooks(p);
         kv::initialise_program(p, false);
         kv::Store& st = p.store;
         const int per_set = kv::maxpoints / 9;  // 1811, and the last set takes the rest

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "platform/headless/headless.h"
@@ -82,6 +82,7 @@ void BM_ReadNamedFile(benchmark::State& state) {
     kv::HeadlessSound sound(nullptr);
     kv::Platform platform{screen, keyboard, clock, sound, nullptr, 8, {}, true};
     auto p = std::make_unique<kv::Program>(platform);
+    kv::install_hooks(*p);
     kv::initialise_program(*p, false);
     for (auto _ : state) {
         state.PauseTiming();

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "core/store_state.h"
 #include "data/data_file.h"
-#include "data/store_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
 #include "data/data_file.h"
 #include "data/store.h"
 #include "data/writer.h"
@@ -96,6 +96,7 @@ void BM_WriteSet(benchmark::State& state) {
         kv::HeadlessKeyboard keyboard(kv::parse_key_script("OUT.DAT<CR>W"), screen, nullptr);
         kv::Platform platform{screen, keyboard, clock, sound, nullptr, 8, {}, true};
         auto p = std::make_unique<kv::Program>(platform);
+        kv::install_hooks(*p);
         kv::initialise_program(*p, false);
         kv::Store& st = p->store;
         st.nsets = st.curset = 1;

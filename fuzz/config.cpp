@@ -1,6 +1,7 @@
-// Arbitrary bytes as a configuration file, restored into a freshly reset program: a refused file
-// leaves the program without sets; an accepted one saves to a text that restores and saves the
-// same again, and the program can redraw what it holds.
+// Arbitrary bytes as a configuration file, restored into a freshly reset program: the check made
+// before anything is reset says what the restore says; a refused file leaves the program without
+// sets; an accepted one saves to a text that restores and saves the same again, and the program
+// can redraw what it holds.
 #include "config/config.h"
 
 #include <cstdint>
@@ -11,8 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
+#include "core/shared.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "plot/pipeline.h"
@@ -36,6 +38,8 @@ struct World {
     kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
     std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
 
+    World() { kv::install_hooks(*p); }
+
     // As "Restore-plot/config" leaves it before reading the file.
     void reset() {
         p->clear_all();
@@ -54,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World w;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     w.reset();
-    if (!kv::restore_config_text(*w.p, text).empty()) {
+    const std::string refused = kv::config_refusal(text);
+    if (kv::restore_config_text(*w.p, text) != refused) fail("the check and the restore disagree");
+    if (!refused.empty()) {
         if (w.p->store.nsets != 0) fail("a refused file left sets behind");
         return 0;
     }

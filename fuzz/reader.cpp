@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/program.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "data/store.h"
@@ -62,6 +62,7 @@ struct World {
                                          : std::filesystem::temp_directory_path();
         dir = (base / "kvfuzz-XXXXXX").string();
         if (!mkdtemp(dir.data())) std::abort();
+        kv::install_hooks(*p);
         kv::initialise_program(*p, false);
     }
     ~World() {

@@ -1,7 +1,7 @@
 // The graphics-card setup: the code from KVCARD.SET, or asked for and offered for saving there.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

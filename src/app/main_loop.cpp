@@ -1,8 +1,10 @@
 // The main menu loop, the Quit menu and "Reset".
 #include "app/main_loop.h"
 
+#include "app/startup.h"
 #include "cursor/cursor.h"
 #include "data/data_menu.h"
+#include "data/save_check.h"
 #include "fit/fits.h"
 #include "hardcopy/hardcopy_menu.h"
 #include "massage/massage_menu.h"

@@ -1,12 +1,17 @@
 // The main menu loop.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
+#include "platform/error.h"
 
 namespace kv {
 
 // Runs until "Exit-kurvanta" or a fatal error, which end it with ProgramEnd.
 [[noreturn]] void main_loop(Program& p);
+
+// Handles an error raised while recovery is armed, and goes on where its code says: the data
+// file name prompt, the writer's name prompt, back to the main loop, or "Fatal error".
+void error_recovery(Program& p, const Error& e);
 
 // Runs a step; errors raised while recovery is armed go to error_recovery (again and again,
 // while the recovery itself fails), the others on up.
@@ -18,7 +23,7 @@ std::vector<std::string> main_menu_items(const Program& p);
 
 }  // namespace kv
 
-#include "app/shared.h"
+#include "core/shared.h"
 
 namespace kv {
 

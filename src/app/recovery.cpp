@@ -1,35 +1,11 @@
-// The save check and the recovery from errors.
-#include "app/shared.h"
+// The recovery from errors.
+#include "app/main_loop.h"
+#include "core/shared.h"
 #include "data/data_menu.h"
 #include "data/writer.h"
 #include "ui/numtext.h"
 
 namespace kv {
-
-void save_check(Program& p) {
-    Store& st = p.store;
-    if (!st.massaged) return;
-    st.autosave = true;
-    Console& ui = p.ui;
-    ui.clear_prompt_row();
-    ui.beep();
-    ui.print("Save massaged version of " + st.setname[std::size_t(st.curset)] +
-             " before proceeding <Y>");
-    std::string answer = upper(ui.input("")).substr(0, 1);
-    if (answer != "N") {
-        write_set(p);
-        // An empty name at the writer's prompt writes nothing: then the set counts as declined,
-        // so that it cannot be given up unannounced later.
-        if (st.massaged) {
-            if (st.unsavedset != -1) st.unsavedset = st.nsets;
-        } else if (st.unsavedset == st.nsets) {
-            st.unsavedset = 0;
-        }
-    } else if (st.unsavedset != -1) {
-        st.unsavedset = st.nsets;
-    }
-    st.autosave = false;
-}
 
 void error_recovery(Program& p, const Error& e) {
     Console& ui = p.ui;

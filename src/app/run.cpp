@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "data/data_menu.h"
+#include "data/store.h"
 #include "plot/pipeline.h"
 
 namespace kv {
@@ -21,6 +22,13 @@ void command_line_file(Program& p) {
         return;
     }
     guarded(p, [&] {
+        // A name longer than a typed one could not be kept by the set (a saved configuration
+        // would refuse it): it is asked for again, as a name not found is.
+        if (!setname_fits(cmd)) {
+            p.ui.show_message("File name too long");
+            read_from_name_prompt(p);
+            return;
+        }
         p.store.curname = cmd;
         read_named_file(p);
     });
@@ -33,6 +41,7 @@ void command_line_file(Program& p) {
 int run(Platform& platform, const std::string& cmdline) {
     auto p = std::make_unique<Program>(platform);
     try {
+        install_hooks(*p);
         start_up(*p, cmdline);
         command_line_file(*p);
         main_loop(*p);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/card_setup.h"
-#include "app/shared.h"
+#include "core/shared.h"
 #include "ui/numtext.h"
 
 namespace kv {

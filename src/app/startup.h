@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 
@@ -16,6 +16,13 @@ void set_screen_mode(Program& p);
 
 // The 80 x 25 text screen of a program that has not opened its graphics yet.
 void open_text_screen(Program& p);
+
+// Every program value to its start value (steps 8 to 17 of the start-up). With restore_mode it
+// stops before the command-line file, for a configuration about to be restored.
+void initialise_program(Program& p, bool restore_mode);
+
+// The calls of lower layers into higher ones (core/hooks.h), set before anything runs.
+void install_hooks(Program& p);
 
 // Steps 1 to 17: probe, card setup, title, program initialisation.
 void start_up(Program& p, const std::string& cmdline);

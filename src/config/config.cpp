@@ -53,16 +53,17 @@ void save_config(Program& p) {
     }
 }
 
-void restore_config(Program& p) {
+bool restore_config(Program& p) {
     Console& ui = p.ui;
+    std::optional<TextReader> file;
     for (;;) {
+        file.reset();
         std::string name = ask_name(ui);
-        if (name.empty()) return;
+        if (name.empty()) return false;
         if (!file_exists(name)) {
             ui.show_message("File not found");
             continue;
         }
-        std::optional<TextReader> file;
         try {
             file.emplace(name);
         } catch (const std::bad_alloc&) {
@@ -77,21 +78,25 @@ void restore_config(Program& p) {
             ui.show_message("Cannot read " + name);
             continue;
         }
-        // A refused file leaves the program reset and empty; another name may be given.
+        // A refused file leaves the session as it was; another name may be given.
         std::string refused;
         try {
-            refused = restore_config_text(p, file->text());
+            refused = config_refusal(file->text());
         } catch (const std::bad_alloc&) {
             refused = "Not enough memory to read " + name;
         }
-        file.reset();
         if (refused.empty()) break;
         ui.show_message(refused);
     }
+    p.clear_all();
+    ui.screen().cls();
+    p.hooks.initialise_program(p, true);
+    restore_config_text(p, file->text());
     if (!p.store.allresident) {
         ui.clear_prompt_row();
         ui.input("WARNING! Raw data files required to be on disk! (<CR> to cont)");
     }
+    return true;
 }
 
 }  // namespace kv

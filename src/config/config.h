@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 
 // "Plot/config-save": asks for the file name and writes the configuration.
 void save_config(Program& p);
 
-// "Restore-plot/config": asks for the file name and reads the configuration into the program,
-// which the caller has reset and initialised.
-void restore_config(Program& p);
+// "Restore-plot/config": asks for the file name until one names a file that can be restored;
+// only then is the program reset, initialised and given the file's configuration. False when the
+// question was answered empty: the program is as it was.
+bool restore_config(Program& p);
 
 // The configuration file of the program's present state.
 std::string config_text(Program& p);
@@ -21,5 +22,8 @@ std::string config_text(Program& p);
 // Reads a configuration file's text into the program. "" when it was read; otherwise the message
 // that says why it was refused, and the program is as it was.
 std::string restore_config_text(Program& p, std::string_view text);
+
+// Why a configuration file's text would be refused, or "" when it would be read.
+std::string config_refusal(std::string_view text);
 
 }  // namespace kv

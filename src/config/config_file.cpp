@@ -1,5 +1,6 @@
 // The configuration file as text: written from the program's state, and read into a copy of it
 // that replaces the program's state only when the whole file has been read and checked.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -33,6 +34,15 @@ class Writer {
     void cut(const float& v) { line(config::t_text(v)); }
     void text(const std::string& v) { line(config::q_text(v)); }
     void points(const float& x, const float& y) { line(config::d_text(x, y)); }
+    // Scratch is computed again before it is used; a value no data line may hold goes as 0, so
+    // that the file is taken back.
+    void scratch(const float& x, const float& y) {
+        line(config::d_text(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0));
+    }
+    void last_readcount(const std::int16_t& readcount, std::int16_t setcount, int) {
+        line(config::w_text(std::max(readcount, setcount)));
+    }
+    void check(bool) {}
     void require(bool, int) {}
     void comments(const Store& st) {
         for (int i = 1; i <= st.ncomments && i <= maxcomments; ++i)
@@ -74,6 +84,11 @@ class Reader {
     void cut(float& v) { v = take(config::read_t(next())); }
     void text(std::string& v) { v = take(config::read_q(next())); }
     void points(float& x, float& y) { std::tie(x, y) = take(config::read_d(next())); }
+    void scratch(float& x, float& y) { points(x, y); }
+    void last_readcount(std::int16_t& v, std::int16_t, int room) { whole(v, 0, room); }
+    void check(bool ok) const {
+        if (!ok) fault();
+    }
     void require(bool ok, int line) {
         if (!ok) throw Fault{line, false};
     }
@@ -128,6 +143,7 @@ std::string refusal(const Fault& f) {
 // Copies of the state a file holds, taken from the reset program, so that every value the file
 // does not hold keeps its start value.
 struct Staged {
+    Staged() = default;  // the state of no program: for a file that is only checked
     explicit Staged(const Program& p)
         : version(p.app.version),
           st(p.store),
@@ -140,7 +156,7 @@ struct Staged {
 
     config::Fields fields() { return {version, st, ax, pl, cs, fs, th, hc}; }
 
-    std::int16_t version;
+    std::int16_t version = 0;
     Store st;
     AxisState ax;
     PlotState pl;
@@ -157,6 +173,18 @@ std::string config_text(Program& p) {
     config::walk(w,
                  {p.app.version, p.store, p.axes, p.plot, p.cursor, p.fit, p.theory, p.hardcopy});
     return w.out;
+}
+
+std::string config_refusal(std::string_view text) {
+    // Every check looks at values the file holds, so no program's state is needed to make them.
+    auto staged = std::make_unique<Staged>();
+    Reader r(text);
+    try {
+        config::walk(r, staged->fields());
+    } catch (const Fault& f) {
+        return refusal(f);
+    }
+    return "";
 }
 
 std::string restore_config_text(Program& p, std::string_view text) {

@@ -2,11 +2,14 @@
 // so that both always agree.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "app/program.h"
+#include "core/program.h"
+#include "data/store.h"
 
 namespace kv::config {
 
@@ -46,11 +49,21 @@ inline AxisFields y_fields(AxisState& a) {
             a.yaxis_ticks, a.yaxis_frac, a.yaxis_step, a.yaxis_exp};
 }
 
+// A value the axis layout is given: finite and, on a logarithmic axis, a decade no further out
+// than max_decade, so that the decades between the axis ends fit the layout's 16-bit count.
+constexpr float max_decade = 16383;
+
+inline bool axis_value(float v, bool log) {
+    return std::isfinite(v) && (!log || std::fabs(v) <= max_decade);
+}
+
 // The IO of a walk: flag (W, -1/0), whole (W, with the range a reader accepts), real (W), cut
-// (T), text (Q), points (D), require (a reader's check of what was read, naming the line),
-// comments (the rest of the file). A writer ignores ranges and checks.
+// (T), text (Q), points (D), scratch (D of values computed again before they are used),
+// last_readcount (W: the readcount of the last set, written as at least its setcount), check (a
+// reader's check of the value just read), require (a reader's check of what was read, naming
+// the line), comments (the rest of the file). A writer ignores ranges and checks.
 template <class IO>
-void axis_lines(IO& io, AxisFields a) {
+void axis_lines(IO& io, AxisFields a, bool log, bool fixed) {
     io.cut(a.dec_lo);
     io.cut(a.dec_hi);
     io.cut(a.mlo);
@@ -60,8 +73,11 @@ void axis_lines(IO& io, AxisFields a) {
     io.cut(a.max_set);
     io.cut(a.from);
     io.cut(a.to);
+    // Limits in force are the range itself; others are replaced before they are used.
     io.cut(a.min);
+    io.check(!fixed || axis_value(a.min, log));
     io.cut(a.max);
+    io.check(!fixed || axis_value(a.max, log));
     io.cut(a.lo);
     io.cut(a.hi);
     io.cut(a.from_axes);
@@ -79,6 +95,10 @@ constexpr int any_low = std::numeric_limits<std::int16_t>::min();
 constexpr int any_high = std::numeric_limits<std::int16_t>::max();
 constexpr int maxsets_limit = settables - 2;  // sets 1 ... 9
 constexpr int curset_line = 113;
+constexpr int nsets_line = 115;
+constexpr int next_start_line = 118;
+// The range of X and of Y (the second Y block, the one kept).
+constexpr int xfrom_line = 25, xto_line = 26, yfrom_line = 69, yto_line = 70;
 
 // Lines 1 to 118.
 template <class IO>
@@ -107,10 +127,10 @@ void header_lines(IO& io, Fields f) {
     io.text(pl.linestyle);
     io.flag(cs.pointjump);
     io.flag(st.allresident);
-    axis_lines(io, x_fields(ax));
+    axis_lines(io, x_fields(ax), ax.logx, ax.xfixed == "Y");
     // The Y block twice, with the same values; the second one read is kept.
-    axis_lines(io, y_fields(ax));
-    axis_lines(io, y_fields(ax));
+    axis_lines(io, y_fields(ax), ax.logy, ax.yfixed == "Y");
+    axis_lines(io, y_fields(ax), ax.logy, ax.yfixed == "Y");
     io.real(hc.p1x);
     io.real(hc.p1y);
     io.real(hc.p2x);
@@ -143,11 +163,22 @@ void header_lines(IO& io, Fields f) {
     io.cut(cs.cursory);
     io.whole(cs.cursorpoint);
     io.text(st.curname);
+    io.check(setname_fits(st.curname));
     io.whole(st.curset, 0, maxsets_limit);
     io.whole(f.th.theory_source, 0, maxsets_limit);
     io.whole(st.nsets, 0, maxsets_limit);
     io.require(st.nsets == 0 ? st.curset == 0 : st.curset >= 1 && st.curset <= st.nsets,
                curset_line);
+    // Without sets nothing was ever plotted: the layout fields of a plot would otherwise be taken
+    // as they stand for the first set read.
+    io.require(st.nsets > 0 || ax.firstplot, nsets_line);
+    // A plot with sets goes on from its range, should no set have points of its own.
+    if (st.nsets > 0) {
+        io.require(axis_value(ax.xfrom, ax.logx), xfrom_line);
+        io.require(axis_value(ax.xto, ax.logx), xto_line);
+        io.require(axis_value(ax.yfrom, ax.logy), yfrom_line);
+        io.require(axis_value(ax.yto, ax.logy), yto_line);
+    }
     io.whole(pl.subsetcolour);
     // The reader's point counter: this program keeps none, so it is written as 0.
     std::int16_t counter = 0;
@@ -161,16 +192,25 @@ void set_lines(IO& io, Fields f, std::size_t i) {
     Store& st = f.st;
     CursorState& cs = f.cs;
     TheoryState& th = f.th;
+    const bool logx = f.ax.logx, logy = f.ax.logy;
     io.real(st.setxmin[i]);
+    io.check(axis_value(st.setxmin[i], logx));
     io.real(st.setxmax[i]);
+    io.check(axis_value(st.setxmax[i], logx));
     io.real(st.setymin[i]);
+    io.check(axis_value(st.setymin[i], logy));
     io.real(st.setymax[i]);
+    io.check(axis_value(st.setymax[i], logy));
     io.flag(st.tabsep[i]);
     io.flag(st.shapesym[i]);
     io.text(f.hc.symfill[i]);
     io.cut(f.pl.noline[i]);
     io.whole(st.setstart[i], 1, maxpoints);
+    // While every set is held, each lies behind the one before it: no two share a point.
+    if (st.allresident && i > 1)
+        io.check(st.setstart[i] >= st.setstart[i - 1] + st.setcount[i - 1]);
     io.text(st.setname[i]);
+    io.check(setname_fits(st.setname[i]));
     io.whole(cs.nbreaks[i], 0, maxbreaks);
     io.whole(f.pl.setcolour[i]);
     for (std::size_t k = 1; k <= std::size_t(cs.nbreaks[i]) + 1; ++k) io.whole(cs.breaks[k][i]);
@@ -185,9 +225,15 @@ void set_lines(IO& io, Fields f, std::size_t i) {
     io.text(st.sortflag[i]);
     // The points of the set lie in the store: positions setstart ... 16300.
     const int room = maxpoints + 1 - st.setstart[i];
-    io.whole(st.readcount[i], 0, room);
+    const bool last = i == std::size_t(st.nsets);
+    if (last)
+        io.last_readcount(st.readcount[i], st.setcount[i], room);
+    else
+        io.whole(st.readcount[i], 0, room);
     io.whole(st.copypos[i], 0, maxpoints);
     io.whole(st.setcount[i], 0, room);
+    // The points the file holds end with the last set's points read.
+    if (last) io.check(st.setcount[i] <= st.readcount[i]);
     io.text(st.symbol[i]);
     io.text(f.hc.datalabel[i]);
     io.cut(th.W[i]);
@@ -207,17 +253,31 @@ void walk(IO& io, Fields f) {
     TheoryState& th = f.th;
     header_lines(io, f);
     for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i) set_lines(io, f, i);
+    const std::size_t n = std::size_t(st.nsets);
+    // The next set read while every set is held goes behind the last one (a set waiting for its
+    // first plot has not yet said where that is).
+    if (n > 0 && st.allresident && !st.unplotted)
+        io.require(st.setstart[n + 1] >= st.setstart[n] + st.setcount[n], next_start_line);
     io.cut(th.theory_a);
     io.cut(th.theory_b);
     io.cut(th.theory_n);
     for (std::size_t k = 1; k <= 6; ++k) io.real(th.C[k]);
-    // Positions 1 ... readcount(N) + setstart(N) - 1: negative, so none, without sets.
-    const std::size_t n = std::size_t(st.nsets);
-    const int last = st.readcount[n] + st.setstart[n] - 1;
+    // Positions 1 ... readcount(N) + setstart(N) - 1: negative, so none, without sets. A last set
+    // grown beyond its points read is written with its grown count there, so it counts here too.
+    const int held = n > 0 ? std::max(st.readcount[n], st.setcount[n]) : st.readcount[n];
+    const int last = held + st.setstart[n] - 1;
+    const bool logx = f.ax.logx, logy = f.ax.logy;
     for (int q = 1; q <= last && q <= maxpoints; ++q) {
         const std::size_t at = std::size_t(q);
-        io.points(st.xwork[at], st.ywork[at]);
+        // Work arrays are scratch (frame fractions of the current set, which a point far off
+        // fixed axes can make infinite), except for a set waiting for its first plot: they hold
+        // its points, which that plot puts into the store.
+        if (st.unplotted)
+            io.points(st.xwork[at], st.ywork[at]);
+        else
+            io.scratch(st.xwork[at], st.ywork[at]);
         io.points(st.xstore[at], st.ystore[at]);
+        io.check(axis_value(st.xstore[at], logx) && axis_value(st.ystore[at], logy));
     }
     io.comments(st);
 }

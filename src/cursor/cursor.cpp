@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "data/store.h"
 #include "platform/keys.h"
 #include "plot/draw_set.h"
 #include "ui/numtext.h"
@@ -40,8 +42,10 @@ void mode_field(Program& p, std::string_view text) {
     p.ui.print(text);
 }
 
+// A set whose points are not in memory has none to jump to (a zoom goes on with a free cursor).
 int point_count(const Program& p) {
-    return p.store.setcount[std::size_t(p.store.curset)];
+    const std::size_t c = std::size_t(p.store.curset);
+    return p.store.missing[c] ? 0 : p.store.setcount[c];
 }
 
 // The cursor onto point cursorpoint, with its store values.
@@ -56,12 +60,19 @@ void from_point(Program& p) {
     c.cursorvaly = st.ystore[pos];
 }
 
+// The free cursor has no bounds, so off a wide axis its value may pass the largest single:
+// it is held there, so the position field and a Zoom corner stay finite.
+float largest_at_most(float v) {
+    constexpr float top = std::numeric_limits<float>::max();
+    return std::clamp(v, -top, top);
+}
+
 // The axis values at the centre of the free cursor, in plot units.
 void free_values(Program& p) {
     CursorState& c = p.cursor;
     const AxisState& ax = p.axes;
-    c.cursorvalx = ax.xspan * (c.cursorx + p.geo.char_dx) + ax.xaxis_lo;
-    c.cursorvaly = ax.yspan * (c.cursory + p.geo.char_dy) + ax.yaxis_lo;
+    c.cursorvalx = largest_at_most(ax.xspan * (c.cursorx + p.geo.char_dx) + ax.xaxis_lo);
+    c.cursorvaly = largest_at_most(ax.yspan * (c.cursory + p.geo.char_dy) + ax.yaxis_lo);
 }
 
 // The values to data units on logarithmic axes (unless they already are), then the
@@ -69,8 +80,8 @@ void free_values(Program& p) {
 void show_position(Program& p, bool to_data_units = true) {
     CursorState& c = p.cursor;
     if (to_data_units) {
-        if (p.axes.logx) c.cursorvalx = pow10f(c.cursorvalx);
-        if (p.axes.logy) c.cursorvaly = pow10f(c.cursorvaly);
+        if (p.axes.logx) c.cursorvalx = largest_at_most(pow10f(c.cursorvalx));
+        if (p.axes.logy) c.cursorvaly = largest_at_most(pow10f(c.cursorvaly));
     }
     std::string text;
     if (c.pointjump) text = "Point #" + printed_number(c.cursorpoint) + ":  ";
@@ -244,6 +255,7 @@ void free_key(Program& p, const std::string& k) {
 void cursor(Program& p) {
     CursorState& c = p.cursor;
     if (p.store.curset < 1) return;
+    if (!c.zoommode && !current_in_memory(p)) return;
     p.plot.subsetcolour = p.plot.setcolour[std::size_t(p.store.curset)];
     if (c.zoommode)
         enter_zoom(p);

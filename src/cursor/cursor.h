@@ -1,7 +1,7 @@
 // The cursor: point-jumping and free, subset breaks, the seek of a reversal, zoom corners.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

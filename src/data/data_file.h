@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/store_state.h"
+#include "core/store_state.h"
 #include "platform/line_reader.h"
 
 namespace kv {

@@ -8,7 +8,6 @@
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "data/writer.h"
-#include "fit/theory.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
@@ -127,7 +126,7 @@ void read_set(Program& p, LineReader* opened, bool new_set) {
     const std::size_t c = std::size_t(st.curset);
 
     if (is_theory(st.curname)) {
-        if (!theory_curve(p)) {
+        if (!p.hooks.theory_curve(p)) {
             if (new_set)
                 undo_read(p);
             else
@@ -158,7 +157,8 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         try {
             own.emplace(name, st.readbuffer);
         } catch (const Error& e) {
-            if (e.code() != errcode::access) {
+            // In a pass, a file that cannot be read is asked for as a missing one is.
+            if (e.code() != errcode::access || !new_set) {
                 st.readcount[c] = 0;  // nothing stale is committed for it later
                 throw;
             }
@@ -307,6 +307,19 @@ void read_from_name_prompt(Program& p) {
 
 void reread_current_set(Program& p) {
     read_set(p, nullptr, false);
+}
+
+bool ask_for_missing_file(Program& p) {
+    Console& ui = p.ui;
+    Store& st = p.store;
+    ui.clear_status_row();
+    ui.print("Please insert disk with " + st.curname);
+    ui.newline();
+    std::string name = ui.ask_text("Name of data file(/N if no comments)");
+    if (name.empty()) return false;
+    st.curname = name;
+    st.setname[std::size_t(st.curset)] = name;
+    return true;
 }
 
 }  // namespace kv

@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data/data_file.h"
+#include "data/save_check.h"
 #include "data/writer.h"
 #include "ui/numtext.h"
 
@@ -183,13 +184,14 @@ void check_replot(Program& p) {
     if (st.allresident) return;
     if (st.massaged && st.unsavedset != -1) {
         // The redraw reads the other sets into the place of this one: it is saved first, and
-        // asked again until it is (an empty name would lose it).
-        while (st.massaged) {
+        // asked again until it is (an empty name would lose it). A set whose points are not in
+        // memory has nothing left to save.
+        while (st.massaged && !st.missing[std::size_t(st.curset)]) {
             ui.beep();
             ui.show_message("You must save massaged version of " +
                             st.setname[std::size_t(st.curset)] + " before proceeding");
             st.autosave = true;
-            write_set(p);
+            autosave_set(p);
             st.autosave = false;
         }
         if (st.unsavedset == st.nsets) st.unsavedset = 0;
@@ -202,6 +204,20 @@ void check_replot(Program& p) {
         save_check(p);
         throw ProgramEnd{0};
     }
+}
+
+bool current_in_memory(Program& p) {
+    const Store& st = p.store;
+    const std::size_t c = std::size_t(st.curset);
+    if (!st.missing[c]) return true;
+    p.ui.show_message("The points of " + st.setname[c] + " are not in memory");
+    return false;
+}
+
+bool setname_fits(std::string_view name) {
+    const std::size_t n = name.size();
+    const bool slash_n = n >= 2 && name[n - 2] == '/' && (name[n - 1] == 'N' || name[n - 1] == 'n');
+    return n - (slash_n ? 2 : 0) <= longest_line;
 }
 
 void take_written_layout(Store& st, int set) {

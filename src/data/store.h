@@ -2,7 +2,9 @@
 // set, the capacity and residency rules, and the trace.
 #pragma once
 
-#include "app/program.h"
+#include <string_view>
+
+#include "core/program.h"
 
 namespace kv {
 
@@ -28,6 +30,14 @@ void check_replot(Program& p);
 // Undoes a read that was refused: the set count, the current name, comments and massaged state
 // come back, and the refused set's reading options return to their start values.
 void undo_read(Program& p);
+
+// False, after saying so, when the current set's points are not in memory: nothing may then be
+// done with them (written, massaged, read off by the cursor, fitted).
+bool current_in_memory(Program& p);
+
+// A name a set may keep: what is opened (the name without a trailing "/N") is no longer than a
+// typed line can be.
+bool setname_fits(std::string_view name);
 
 // The reading options and layout of a file the writer wrote whole (every point, two columns of
 // blank-separated numbers, X in the first, no sort), for the set that now reads from it.

@@ -150,6 +150,7 @@ void write_or_tell(Program& p) {
 }  // namespace
 
 void write_set(Program& p) {
+    if (!current_in_memory(p)) return;
     write_or_tell(p);
 }
 

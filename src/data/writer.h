@@ -1,7 +1,7 @@
 // The writer of the current set.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

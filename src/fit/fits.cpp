@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/store.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -47,6 +48,7 @@ void fits(Program& p) {
     const AxisState& ax = p.axes;
     FitState& fs = p.fit;
     const Store& st = p.store;
+    if (!current_in_memory(p)) return;
 
     ui.clear_prompt_row();
     float def_lo = ax.logx ? float(std::pow(10.0, double(ax.xdec_lo))) : ax.xaxis_lo;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 
@@ -11,10 +11,11 @@ void fits(Program& p);
 
 // A straight line y = a + b x fitted to points in plot units.
 struct LineFit {
-    double n = 0, Sx = 0, Sy = 0, Sxx = 0, Sxy = 0, Syy = 0;  // the sums, in double
-    double a = 0, b = 0;                                      // intercept and slope
-    double a_err = 0, b_err = 0;                              // their standard errors
-    double R = 0;                                             // correlation coefficient
+    // The sums, in double: n, and those of d = x - x0 and e = y - y0 about the centre (x0, y0).
+    double n = 0, x0 = 0, y0 = 0, Sd = 0, Se = 0, Sdd = 0, Sde = 0, See = 0;
+    double a = 0, b = 0;          // intercept and slope
+    double a_err = 0, b_err = 0;  // their standard errors
+    double R = 0;                 // correlation coefficient
 };
 
 // False when the points do not fix a line with errors: fewer than 3, or all at one X.

@@ -1,7 +1,7 @@
 // Theory curves: data sets computed from a model named in place of a data file.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "core/program.h"
 #include "hardcopy/channels.h"
 
 namespace kv {

@@ -1,7 +1,7 @@
 // The main-menu item "Hard-copy": plotter, HPGL file or screen dump.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "core/symbols.h"
 #include "plot/draw_set.h"
 #include "plot/label_writer.h"
-#include "plot/symbols.h"
 #include "ui/numtext.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

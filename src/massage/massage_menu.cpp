@@ -138,6 +138,7 @@ void leave(Program& p) {
 
 void massage_menu(Program& p) {
     Console& ui = p.ui;
+    if (!current_in_memory(p)) return;
     if (p.axes.logx || p.axes.logy) {
         ui.clear_prompt_row();
         ui.input("Sorry, log plot massaging not implemented in this version (<CR> to cont.)");

@@ -1,7 +1,7 @@
 // The main-menu item "Massage": operations on the current set, each recorded in its trace.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -83,8 +83,10 @@ void rms(Program& p) {
         return a <= x && x <= b;
     };
 
+    // Sums in double: in single precision a long run of readings loses its last digits long
+    // before the sum leaves the range (and the squares there could run past it).
     int n = 0;
-    float sum = 0;
+    double sum = 0;
     for (int pos = s.first; pos <= s.last; ++pos)
         if (inside(pos)) {
             ++n;
@@ -94,35 +96,18 @@ void rms(Program& p) {
         ui.show_message("No data in the range specified");
         return;
     }
-    float mean = sum / float(n);
-    if (!std::isfinite(sum)) {
-        // The single-precision sum ran past its range; the average itself always fits.
-        double d = 0;
-        for (int pos = s.first; pos <= s.last; ++pos)
-            if (inside(pos)) d += st.ystore[std::size_t(pos)];
-        mean = float(d / n);
-    }
+    const float mean = float(sum / n);
     ui.clear_status_row();
     ui.print(std_text(n) + " " + " points in the specified x-range, average Y=" + num_text(mean));
 
     const float v = ui.ask_number("Calculate RMS deviation from what value", mean);
-    float squares = 0;
+    double squares = 0;
     for (int pos = s.first; pos <= s.last; ++pos)
         if (inside(pos)) {
-            float d = st.ystore[std::size_t(pos)] - v;
+            const double d = double(st.ystore[std::size_t(pos)]) - v;
             squares += d * d;
         }
-    double r = std::sqrt(squares / float(n));
-    if (!std::isfinite(squares)) {
-        // Squares past the single range: in double, and shown as they come (nothing is stored).
-        double d2 = 0;
-        for (int pos = s.first; pos <= s.last; ++pos)
-            if (inside(pos)) {
-                double d = double(st.ystore[std::size_t(pos)]) - v;
-                d2 += d * d;
-            }
-        r = std::sqrt(d2 / n);
-    }
+    const double r = std::sqrt(squares / n);
     ui.clear_prompt_row();
     ui.print("RMS Deviation from average=" + num_text(r) + "  (Hit any key to continue)");
     ui.wait_key();

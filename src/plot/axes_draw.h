@@ -2,7 +2,7 @@
 // on the plotter.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

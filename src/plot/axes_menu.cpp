@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cursor/cursor.h"
 #include "plot/axis_layout.h"
 #include "plot/pipeline.h"
 
@@ -72,7 +71,7 @@ void zoom(Program& p) {
     CursorState& cs = p.cursor;
     cs.zoommode = true;
     cs.cornerset = false;
-    cursor(p);
+    p.hooks.run_cursor(p);
     cs.cornerset = false;
     cs.zoommode = false;
     const float x1 = cs.corner1x, y1 = cs.corner1y, x2 = cs.cursorvalx, y2 = cs.cursorvaly;

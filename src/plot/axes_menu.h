@@ -1,7 +1,7 @@
 // The Axes menu.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plot/axes_state.h"
+#include "core/axes_state.h"
 
 namespace kv {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/symbols.h"
 #include "data/store.h"
 #include "plot/label_writer.h"
-#include "plot/symbols.h"
 #include "ui/numtext.h"
 
 namespace kv {

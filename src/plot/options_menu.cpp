@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/shared.h"
 #include "config/config.h"
+#include "core/symbols.h"
+#include "data/save_check.h"
 #include "plot/pipeline.h"
-#include "plot/symbols.h"
 
 namespace kv {
 
@@ -52,16 +52,14 @@ void choose_line(Program& p, bool lines) {
     }
 }
 
-// The whole program replaced by a saved configuration; the main menu goes on from it.
+// The whole program replaced by a saved configuration; the main menu goes on from it. Until a
+// file that will be restored is named, the session stays as it is.
 void restore_plot_config(Program& p) {
     save_check(p);
     // Sets that come back are as good as read: errors while they are redrawn (a data file to be
     // read again that is missing) go to the recovery, as they would have before.
     const bool armed = p.app.recovery_armed;
-    p.clear_all();
-    p.ui.screen().cls();
-    initialise_program(p, true);
-    restore_config(p);
+    if (!restore_config(p)) return;
     p.app.recovery_armed = armed || p.store.nsets > 0;
     // Nothing is drawn for a program left without sets, as after a reset.
     if (p.store.nsets > 0) plot_pipeline(p);

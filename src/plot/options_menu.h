@@ -1,7 +1,7 @@
 // The Options menu: lines or dots, the symbol, and the saved configuration.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

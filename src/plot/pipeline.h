@@ -1,7 +1,7 @@
 // The plot pipeline: one drawing path for the screen and, while toplotter is on, the plotter.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 
@@ -17,8 +17,5 @@ void plot_next_set(Program& p);
 // Carries a pass over all sets on to its end, set by set, as the main loop does after
 // "Screen-Plot".
 void finish_pass(Program& p);
-
-// The data label of the set just drawn, during a hard copy with a label location chosen.
-void plot_data_label(Program& p);
 
 }  // namespace kv

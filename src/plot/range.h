@@ -2,7 +2,7 @@
 // rescale.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kv {
 

@@ -17,7 +17,7 @@ namespace kv {
 
 namespace {
 
-constexpr std::size_t max_line = 255;  // the longest line the editor takes
+constexpr std::size_t max_line = longest_line;
 
 }  // namespace
 

@@ -18,6 +18,9 @@ std::string upper(std::string_view s);
 // double quote opens a text that runs to the next one; otherwise the item ends at a comma.
 std::string first_item(std::string_view line);
 
+// The longest line the line editor takes.
+constexpr std::size_t longest_line = 255;
+
 // The text itself, or "" when it holds a character with a code below 31.
 std::string printable(std::string_view text);
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
+#include "app/startup.h"
+#include "core/shared.h"
+#include "data/save_check.h"
 #include "support/program_fixture.h"
 #include "support/session.h"
 
@@ -95,6 +97,29 @@ TEST(CommandLine, WordsFormTheCommandLine) {
     EXPECT_TRUE(r.transcript_has("play MBT200L8O5CC<GGAAG4FFEEDDC4")) << "a b/m ends in m";
 }
 
+// A command-line file whose name is longer than a typed one: asked for again, as a missing one
+// is, so that no set keeps a name a saved configuration would refuse. 255 characters are taken.
+TEST(CommandLine, FileNamesLongerThanATypedOneAreAskedForAgain) {
+    const std::string points = "START\r\n1 2\r\n3 4\r\n";
+    const std::string folder(120, 'd');
+    const std::string too_long = folder + "/" + folder + "/" + std::string(20, 'x') + ".dat";
+    ASSERT_GT(too_long.size(), 255u);
+    auto r =
+        Session{"cmdline-long-name", "<CR><SNAP asked><CR>QE", {too_long}, {{too_long, points}}}
+            .run();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(r.transcript_has("text 1 1 File name too long (<CR> to cont.)"));
+    EXPECT_EQ(r.row(1, "asked"), "Name of data file(/N if no comments)?");
+
+    const std::string longest = folder + "/" + std::string(130, 'y') + ".dat";
+    ASSERT_EQ(longest.size(), 255u);
+    auto l =
+        Session{"cmdline-longest-name", "<SNAP plotted>QE", {longest}, {{longest, points}}}.run();
+    EXPECT_EQ(l.exit_status, 0) << l.err;
+    EXPECT_FALSE(l.transcript_has("text 1 1 File name too long (<CR> to cont.)"));
+    EXPECT_EQ(l.row(1, "plotted").substr(0, 8), " >Data< ");
+}
+
 TEST(Initialisation, StartValues) {
     TestProgram t;
     t.initialise();
@@ -155,6 +180,20 @@ TEST(Initialisation, SymbolImages) {
     EXPECT_EQ(im.for_symbol("T")->px[3 * 7 + 0], 15);  // the foreground colour
     // The corner the images were drawn in is restored.
     EXPECT_EQ(t.screen.point_px(0, 0), 0);
+}
+
+// A hook left empty would be a call through a null pointer; "Reset" must not empty them either.
+TEST(Hooks, StartUpSetsEveryHookAndResetKeepsThem) {
+    TestProgram t;
+    Program bare(t.platform);
+    auto every_hook_set = [](const Hooks& h) {
+        return h.theory_curve && h.data_label && h.run_cursor && h.initialise_program;
+    };
+    EXPECT_FALSE(every_hook_set(bare.hooks));
+    install_hooks(bare);
+    EXPECT_TRUE(every_hook_set(bare.hooks));
+    bare.clear_all();
+    EXPECT_TRUE(every_hook_set(bare.hooks));
 }
 
 TEST(MainMenu, HyphenRules) {

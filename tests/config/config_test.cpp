@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
 #include "config/line_forms.h"
+#include "core/shared.h"
 #include "data/data_rig.h"
 #include "plot/pipeline.h"
 #include "support/number_sample.h"
-#include "support/small_disk.h"
 #include "support/session.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -454,7 +454,8 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
     Rig a;
     fill(a.p());
     const std::vector<std::string> good = lines_of(kv::config_text(a.p()));
-    const int readcount2 = set2 + 22, setcount2 = set2 + 24;
+    const int readcount2 = set2 + 22, setcount2 = set2 + 24, setstart2 = set2 + 8;
+    const std::string too_long = "\"" + std::string(256, 'A') + "\"";
     const Refusal cases[] = {
         {"an empty file", [](auto) { return std::string(); }, "Not a configuration file"},
         {"a data file", [](auto) { return std::string("START\r\n1 2\r\n3 4\r\n"); },
@@ -492,6 +493,34 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
         {"an infinite Y in a data line", line(data + 1, " 1             -INF"), damaged(data + 1)},
         {"a comment without quotes", line(comments, "Sample 3"), damaged(comments)},
         {"a blank line among the comments", line(comments + 1, ""), damaged(comments + 1)},
+        // Sets given points that are not their own, or points the file does not hold.
+        {"a set reaching into the one before it", line(setstart2, "5"), damaged(setstart2)},
+        {"a set in front of the one before it", line(setstart2, "1"), damaged(setstart2)},
+        {"a last set with more points than the file holds", line(setcount2, "5"),
+         damaged(setcount2)},
+        {"the next set's place inside the last set", line(118, "9"), damaged(118)},
+        // Values the axis layout cannot take.
+        {"a store point of INF", line(data + 1, kv::config::d_text(0.5f, HUGE_VALF)),
+         damaged(data + 1)},
+        {"a store point of minus INF", line(data + 3, " -INF         1"), damaged(data + 3)},
+        {"a point of INF waiting for its first plot",
+         [&](std::vector<std::string> l) {
+             l[5] = "-1";  // unplotted
+             l[std::size_t(data + 2 - 1)] = kv::config::d_text(HUGE_VALF, 1);
+             return text_of(l);
+         },
+         damaged(data + 2)},
+        {"a set's extent of INF", line(set2 + 1, "INF"), damaged(set2 + 1)},
+        {"a log X limit in force at -32768", line(27, "-32768"), damaged(27)},
+        {"a log X limit in force at 32768", line(28, "32768"), damaged(28)},
+        {"a log X extent beyond the decades", line(set1 + 1, "16384"), damaged(set1 + 1)},
+        {"a log X store value beyond the decades", line(data + 1, kv::config::d_text(-20000, 1)),
+         damaged(data + 1)},
+        {"a plot's range of INF", line(25, "INF"), damaged(25)},
+        {"a plot's log X range beyond the decades", line(26, "1E 05"), damaged(26)},
+        // Names no typed answer can give: nothing could open them.
+        {"a set's file name longer than a typed one", line(set1 + 9, too_long), damaged(set1 + 9)},
+        {"a current file name longer than a typed one", line(112, too_long), damaged(112)},
         {"more comments than a set keeps",
          [](std::vector<std::string> l) {
              while (l.size() < std::size_t(comments - 1 + 1000)) l.push_back("\"more\"");
@@ -507,6 +536,63 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
         EXPECT_EQ(kv::config_text(b.p()), reset) << c.what;
         EXPECT_EQ(b.st().nsets, 0) << c.what;
     }
+
+    // No sets, yet a plot was made: its layout would be taken for the first set read.
+    std::vector<std::string> none = lines_of(reset);
+    none[6] = "0";  // firstplot
+    Rig b;
+    EXPECT_EQ(kv::restore_config_text(b.p(), text_of(none)), damaged(115));
+    EXPECT_EQ(kv::config_text(b.p()), reset);
+}
+
+// What only looks odd is taken: sets that share the store's start while one set is held at a
+// time, limits not in force, a name of 255 characters. Scratch values of the work arrays that no
+// data line may hold (a point far off fixed axes has an infinite frame fraction) are saved as 0.
+TEST(Config, UnusualButSoundFilesAreTaken) {
+    Rig a;
+    fill(a.p());
+    a.st().xwork[1] = HUGE_VALF;
+    a.st().ywork[2] = -HUGE_VALF;
+    const std::vector<std::string> good = lines_of(kv::config_text(a.p()));
+    EXPECT_EQ(good[std::size_t(data - 1)], kv::config::d_text(0, a.st().ywork[1]));
+    EXPECT_EQ(good[std::size_t(data + 1)], kv::config::d_text(a.st().xwork[2], 0));
+    const std::string longest(255, 'B');
+    std::vector<std::string> l = good;
+    l[16] = "0";                         // allresident
+    l[std::size_t(set1 + 8 - 1)] = "6";  // set 1 over set 2
+    // X limits not in force, which stay as they are; 255 characters.
+    l[10] = "\"N\"";
+    l[26] = "-32768";
+    l[std::size_t(set1 + 9 - 1)] = "\"" + longest + "/N\"";
+    Rig b;
+    ASSERT_EQ(kv::restore_config_text(b.p(), text_of(l)), "");
+    EXPECT_EQ(b.st().setstart[1], 6);
+    EXPECT_EQ(b.st().xwork[1], 0);
+    EXPECT_EQ(b.p().axes.xmin, -32768);
+    EXPECT_EQ(b.st().setname[1], longest + "/N");
+    EXPECT_EQ(kv::config_text(b.p()), text_of(l));
+}
+
+// A last set grown by interpolation beyond the points read: every point of it is saved and
+// comes back, and the file is taken again.
+TEST(Config, ALastSetGrownBeyondItsPointsReadIsSavedWhole) {
+    Rig a;
+    fill(a.p());
+    kv::Store& st = a.st();
+    st.setcount[2] = 6;  // read 4, grown to 6: positions 6 ... 11
+    st.setstart[3] = 12;
+    st.xstore[10] = 11;
+    st.ystore[10] = 12;
+    st.xstore[11] = 13;
+    st.ystore[11] = 14;
+    const std::string text = kv::config_text(a.p());
+    std::vector<std::string> l = lines_of(text);
+    EXPECT_EQ(l[std::size_t(set2 + 22 - 1)], "6");
+    Rig b;
+    ASSERT_EQ(kv::restore_config_text(b.p(), text), "");
+    EXPECT_EQ(b.stored(2), a.stored(2));
+    EXPECT_EQ(b.st().readcount[2], 6);
+    EXPECT_EQ(kv::config_text(b.p()), text);
 }
 
 // Forms an editor or another program may leave: taken as the same configuration.
@@ -555,6 +641,9 @@ TEST(Config, FilesInOtherFormsAreTaken) {
 TEST(Config, PointsOfManyDigitsComeBackExactly) {
     Rig a, b;
     fill(a.p());
+    // Linear axes: on a logarithmic one the store holds decades, which a file keeps few enough
+    // for the axis layout.
+    a.p().axes.logx = false;
     kv::Store& st = a.st();
     std::mt19937 rng(21);
     std::uniform_real_distribution<float> wide(-1e6f, 1e6f);
@@ -659,6 +748,22 @@ TEST(Config, RestoreQuestions) {
     kv::restore_config(e.p());
     EXPECT_TRUE(e.told("Not a configuration file"));
     EXPECT_EQ(kv::config_text(e.p()), reset);
+
+    // A session with data is kept through a missing name, a refused file and the empty answer.
+    Rig k("gone.cfg<CR><CR>bad.cfg<CR><CR><CR>");
+    k.file("bad.cfg", first(124)(lines_of(text)));
+    fill(k.p());
+    k.p().hardcopy.chw = 2.5f;  // a value no file holds
+    EXPECT_FALSE(kv::restore_config(k.p()));
+    EXPECT_EQ(kv::config_text(k.p()), text);
+    EXPECT_EQ(k.p().hardcopy.chw, 2.5f);
+    // A file that is restored resets first: what it does not hold takes its start value.
+    Rig g("good.cfg<CR>");
+    g.file("good.cfg", text);
+    g.p().hardcopy.chw = 2.5f;
+    EXPECT_TRUE(kv::restore_config(g.p()));
+    expect_same_fields(a.p(), g.p());
+    EXPECT_EQ(g.p().hardcopy.chw, 1.5f);
 
     // Sets not all held in the store: the warning, answered with <CR>.
     a.p().store.allresident = false;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data_rig.h"
 
 namespace {

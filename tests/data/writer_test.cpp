@@ -15,9 +15,10 @@
 #include <random>
 
 #include "app/main_loop.h"
-#include "app/shared.h"
+#include "core/shared.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
+#include "data/save_check.h"
 #include "data/store.h"
 #include "data_rig.h"
 #include "plot/pipeline.h"

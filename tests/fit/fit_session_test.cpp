@@ -151,6 +151,36 @@ TEST(FitSession, NoisyFilesOnAllFourAxisKinds) {
     }
 }
 
+TEST(FitSession, DataFarFromZeroComparedWithTheirSpread) {
+    // Sums about 0 cancel here: the slope, the error bars and R must still come out to every
+    // printed digit of the reference.
+    struct Case {
+        const char* what;
+        double x0, dx, y0, slope, noise;
+    };
+    const Case cases[] = {
+        {"X 12000000 ... 12000019", 12000000, 1, 5, 0.37, 0.2},
+        {"X near 1000000", 1000000, 0.0625, 3, 1.7, 0.0005},
+        {"Y near 273.15", 0, 0.5, 273.15, 1e-4, 0.002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Noise noise;
+        Points pts;
+        for (int i = 0; i < 20; ++i) {
+            pts.x.push_back(float(c.x0 + c.dx * i));
+            pts.y.push_back(float(c.y0 + c.slope * c.dx * i + c.noise * noise()));
+        }
+        Session s{
+            "fit-far-from-zero", "F<CR><CR><SNAP fit>QE", {"FAR.DAT"}, {{"FAR.DAT", file_of(pts)}}};
+        SessionResult r = s.run();
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        Reference ref = reference_fit(pts, false, false, -1e30f, 1e30f);
+        EXPECT_EQ(ref.n, 20);
+        EXPECT_EQ(r.row(25, "fit"), result_line(ref, false, false));
+    }
+}
+
 TEST(FitSession, TheLineLiesOverThePlotBetweenTheRangeEnds) {
     // Y = 3 + 2X + noise for X 0 ... 19.75: axes 0 ... 20 and 0 ... 50.
     Noise noise;

@@ -169,4 +169,19 @@ TEST(MassageMath, RmsOfValuesPastTheSingleRange) {
               "RMS Deviation from average= 3.00000E 38  (Hit any key to continue)");
 }
 
+TEST(MassageMath, RmsOfALongRunOfReadingsKeepsTheirDigits) {
+    // 16000 readings of 273.150390625 +- 0.001953125 (both exact singles, as are the average
+    // and the deviation): a single-precision sum loses them long before its end.
+    Points pts;
+    for (int i = 0; i < 16000; ++i)
+        pts.push_back({float(i + 1), i % 2 ? 273.15234375f : 273.1484375f});
+    auto r = run("math-rms-long-run", "MMR<CR><CR><SNAP from><CR><SNAP result>xBQE",
+                 {{"IN.DAT", data_file({}, pts)}});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.row(25, "from"),
+              " 16000  points in the specified x-range, average Y=" + kv::num_text(273.150390625));
+    EXPECT_EQ(r.row(1, "result"), "RMS Deviation from average=" + kv::num_text(0.001953125) +
+                                      "  (Hit any key to continue)");
+}
+
 }  // namespace

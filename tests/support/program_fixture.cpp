@@ -1,7 +1,7 @@
 // The in-process program.
 #include "support/program_fixture.h"
 
-#include "app/shared.h"
+#include "app/startup.h"
 #include "platform/key_script.h"
 
 namespace kvtest {
@@ -10,7 +10,9 @@ TestProgram::TestProgram(const std::string& keys, int card)
     : keyboard(kv::parse_key_script(keys), screen, nullptr),
       sound(nullptr),
       platform{screen, keyboard, clock, sound, nullptr, card, {}, true},
-      program(std::make_unique<kv::Program>(platform)) {}
+      program(std::make_unique<kv::Program>(platform)) {
+    kv::install_hooks(*program);
+}
 
 void TestProgram::initialise() {
     kv::initialise_program(*program, false);

@@ -88,9 +88,25 @@ std::vector<std::string> SessionResult::transcript_from(const std::string& prefi
 
 SessionResult Session::run() const {
     SessionResult r;
-    fs::path dir = fs::path(KV_BINARY_DIR) / "session-runs" / (name.empty() ? "unnamed" : name);
+    const bool other_user = as_nobody && geteuid() == 0;
+    fs::path runs = fs::path(KV_BINARY_DIR) / "session-runs";
+    // The other user must reach the folder and the binary, and a checkout may lie in a folder only
+    // its owner can enter: such runs take a folder in the system's temporary folder, with a copy
+    // of the binary.
+    if (other_user) {
+        runs = fs::temp_directory_path() / ("kurvanta-sessions-" + std::to_string(getuid()));
+        fs::create_directories(runs);
+        chmod(runs.c_str(), 0755);
+    }
+    fs::path dir = runs / (name.empty() ? "unnamed" : name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    std::string binary = KV_BINARY;
+    if (other_user) {
+        binary = (dir / "kurvanta-under-test").string();
+        fs::copy_file(KV_BINARY, binary);
+        chmod(binary.c_str(), 0755);
+    }
     r.dir = dir.string();
     for (const auto& [file, text] : files) write_file(r.dir + "/" + file, text);
     write_file(r.dir + "/keys.kv", keys);
@@ -103,7 +119,7 @@ SessionResult Session::run() const {
     }
     if (prepare) prepare(r.dir);
 
-    std::vector<std::string> argv_s = {KV_BINARY,       "--headless",     "--keys",       "keys.kv",
+    std::vector<std::string> argv_s = {binary,          "--headless",     "--keys",       "keys.kv",
                                        "--transcript",  "transcript.txt", "--screenshot", "end.png",
                                        "--screen-text", "end.txt"};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -137,7 +153,7 @@ SessionResult Session::run() const {
             rlimit lim{rlim_t(file_size_limit), rlim_t(file_size_limit)};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
         }
-        if (as_nobody && geteuid() == 0) {
+        if (other_user) {
             const gid_t nogroup = 65534;
             if (setgroups(1, &nogroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(124);
         }

@@ -1,16 +1,17 @@
 // The whole program's state: one struct per subsystem, held for the whole run.
 #pragma once
 
-#include "app/app_state.h"
-#include "cursor/cursor_state.h"
-#include "data/store_state.h"
-#include "fit/fit_state.h"
-#include "hardcopy/hardcopy_state.h"
-#include "massage/massage_state.h"
+#include "core/app_state.h"
+#include "core/axes_state.h"
+#include "core/cursor_state.h"
+#include "core/fit_state.h"
+#include "core/hardcopy_state.h"
+#include "core/hooks.h"
+#include "core/massage_state.h"
+#include "core/plot_state.h"
+#include "core/store_state.h"
+#include "core/symbols.h"
 #include "platform/platform.h"
-#include "plot/axes_state.h"
-#include "plot/plot_state.h"
-#include "plot/symbols.h"
 #include "ui/console.h"
 #include "ui/metrics.h"
 
@@ -35,6 +36,8 @@ struct Program {
     TheoryState theory;
     MassageState massage;
     HardcopyState hardcopy;
+
+    Hooks hooks;  // set once at start-up; not program state, so clear_all leaves it
 
     // Every variable back to zero or empty, all tables included (the start of "Reset").
     void clear_all() {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/store_state.h"
+#include "core/store_state.h"
 
 namespace kv {
 

@@ -33,6 +33,8 @@ struct Store {
     SetTable<float> setxmin{}, setxmax{}, setymin{}, setymax{};
     SetTable<std::string> symbol;
     SetTable<bool> shapesym{};
+    // The set's points are not in memory: a pass over all sets could not read them again.
+    SetTable<bool> missing{};
     // "Only the first 16300 points were read" was shown for the set's file, and a pass that reads
     // the set again does not ask it again.
     SetTable<bool> truncation_told{};

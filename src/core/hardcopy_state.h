@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/store_state.h"
+#include "core/store_state.h"
 
 namespace kv {
 

@@ -1,5 +1,5 @@
 // Building the point-symbol images.
-#include "plot/symbols.h"
+#include "core/symbols.h"
 
 #include <cmath>
 #include <functional>
