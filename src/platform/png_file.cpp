@@ -51,9 +51,10 @@ std::string encode_png_indexed(int width, int height, const std::vector<std::uin
             png_write_row(png, const_cast<png_bytep>(row));
             continue;
         }
-        for (int x = 0; x < width; x += 2)
-            packed[std::size_t(x / 2)] =
-                png_byte((row[x] << 4) | (x + 1 < width ? row[x + 1] & 15 : 0));
+        const std::size_t pairs = std::size_t(width / 2);
+        for (std::size_t i = 0; i < pairs; ++i)
+            packed[i] = png_byte((row[2 * i] << 4) | (row[2 * i + 1] & 15));
+        if (width % 2) packed[pairs] = png_byte(row[width - 1] << 4);
         png_write_row(png, packed.data());
     }
     png_write_end(png, nullptr);
