@@ -346,22 +346,81 @@ bool take_comments(Store& st, DataText& f) {
     return true;
 }
 
-bool take_layout(Store& st, int set, DataText& f) {
+namespace {
+
+// Whether a field is a number and nothing more (a closing quote aside).
+bool whole_number(std::string_view field, Split split) {
+    std::string_view text = unquoted(field);
+    if (text.size() < field.size() && !text.empty() && text.back() == '"') text.remove_suffix(1);
+    if (!begins_number(text)) return false;
+    std::string point(text);
+    if (split == Split::semicolons && point.find(',') != none) point[point.find(',')] = '.';
+    float value;
+    std::size_t used = 0;
+    return !file_value(point, value, used) || used == point.size();
+}
+
+// Whether a line's first field is a number. A header of an instrument or a spreadsheet may hold
+// a number among its words, but begins with a word.
+bool begins_with_a_number(std::string_view line) {
+    const Split split = split_of(line);
+    const std::size_t p = first_field(line, split);
+    return p != none && !remark_at(line, p) &&
+           whole_number(line.substr(p, field_end(line, p, split).end - p), split);
+}
+
+// How many lines holding a number an instrument's or a spreadsheet's header may take.
+constexpr int header_lines_looked_at = 64;
+
+// Puts the text before its first record. Lines without numbers are passed over; so are lines
+// that begin with a word and hold a number among their words ("Keithley 2400 sweep", "Run 7 at
+// 4.2 K"), when a line that begins with a number comes among the next header_lines_looked_at
+// lines that hold one. Otherwise the first line holding a number is the first record (its words
+// read as 0). Every line passed over is counted. False when no line holds a number.
+bool seek_first_record(DataText& f) {
+    const long from = f.line(), skipped = f.skipped;
+    long first = 0, chosen = 0;
+    int looked = 0;
     while (!f.eof()) {
         std::string_view line = f.next();
-        // Blank lines and lines without numbers (a header, a '#' remark) make no layout.
-        Line kind = line_kind(line);
+        const Line kind = line_kind(line);
         if (kind == Line::empty) continue;
         if (kind == Line::no_number) {
             ++f.skipped;
             continue;
         }
-        st.tabsep[std::size_t(set)] = line.find('\t') != none;
-        st.ncolumns[std::size_t(set)] = std::int16_t(count_fields(line));
-        f.give_back();  // the points begin with it
+        if (first == 0) first = f.line();
+        if (begins_with_a_number(line)) {
+            chosen = f.line();
+            break;
+        }
+        ++f.skipped;  // a header, unless no record follows
+        if (++looked == header_lines_looked_at) break;
+    }
+    if (first == 0) return false;
+    if (chosen != 0) {
+        f.give_back();
         return true;
     }
-    return false;
+    // No line began with a number: back to the first that holds one, counting only the lines
+    // passed over before it.
+    f.rewind();
+    f.skipped = skipped;
+    while (f.line() < from) f.next();
+    while (f.line() < first - 1)
+        if (line_kind(f.next()) != Line::empty) ++f.skipped;
+    return true;
+}
+
+}  // namespace
+
+bool take_layout(Store& st, int set, DataText& f) {
+    if (!seek_first_record(f)) return false;
+    std::string_view line = f.next();
+    st.tabsep[std::size_t(set)] = line.find('\t') != none;
+    st.ncolumns[std::size_t(set)] = std::int16_t(count_fields(line));
+    f.give_back();  // the points begin with it
+    return true;
 }
 
 int column_limit(const Store& st, int set) {
@@ -396,20 +455,12 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         return true;
     };
 
-    // The first line that holds a number says whether the file is split at its semicolons; the
-    // lines before it hold none (in a pass over all sets they are met here for the first time).
+    // The first record says whether the file is split at its semicolons; the lines before it
+    // are passed over here too (in a pass over all sets they are met here for the first time).
     Split split = Split::usual;
-    while (!f.eof()) {
-        std::string_view line = f.next();
-        Line kind = line_kind(line);
-        if (kind == Line::empty) continue;
-        if (kind == Line::no_number) {
-            ++f.skipped;
-            continue;
-        }
-        split = split_of(line);
+    if (seek_first_record(f)) {
+        split = split_of(f.next());
         f.give_back();
-        break;
     }
 
     if (st.tabsep[s] || split == Split::semicolons) {

@@ -416,8 +416,34 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         {"a remark between records", "1\t2\r\n\t# pause\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 1},
         {"in list mode", "1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
         {"the header after START", "c\r\nSTART\r\nB,R\r\n1,2\r\n", 2, {{1, 2}}, 1},
-        // A line that holds a number is data; its other fields read as 0.
-        {"words beside a number", "x 1 y\r\n2 3 4\r\n", 3, {{0, 1}, {2, 3}}, 0},
+        // Among the records, a line that holds a number is data; its other fields read as 0.
+        {"words beside a number", "2 3 4\r\nx 1 y\r\n", 3, {{2, 3}, {0, 1}}, 0},
+        // Before the first record, lines that begin with a word are a header, numbers among
+        // their words or not, when a line that begins with a number follows: an instrument's
+        // header gives no point and no column count, and list mode keeps its pairs.
+        {"an instrument's header with numbers",
+         "Keithley 2400 sweep\r\nVoltage (V)\tCurrent (A)\r\n-1.0E+00\t-2.5E-01\r\n"
+         "0.0E+00\t+1.25E-01\r\n",
+         2,
+         {{-1, -0.25f}, {0, 0.125f}},
+         2},
+        {"a header with numbers in list mode",
+         "Run 7 at 4.2 K, 2026-12-22\r\n1 2\r\n3 4\r\n",
+         2,
+         {{1, 2}, {3, 4}},
+         1},
+        {"a dated header after START",
+         "c\r\nSTART\r\n2026-12-22 10:00 B R\r\n\r\n1 2\r\n",
+         2,
+         {{1, 2}},
+         1},
+        // Where every line begins with a word, the words read as 0 as before.
+        {"every line begins with a word",
+         "# labels first\r\na 1 2\r\nb 3 4\r\n",
+         3,
+         {{0, 1}, {0, 3}},
+         1},
+        {"one line that begins with a word", "a 1 2\r\n", 3, {{0, 1}}, 0},
         {"a TAB line with a word", "1\t2\r\nn/a\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
         // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
         {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
