@@ -2,6 +2,8 @@
 #include "data/data_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,10 +93,19 @@ std::size_t first_visible(std::string_view line) {
     return i < line.size() ? i : none;
 }
 
+// A spreadsheet's #N/A, a missing value rather than a remark.
+bool not_available(std::string_view rest) {
+    if (rest.size() < 4 || rest[0] != '#' || (rest[1] | 0x20) != 'n' || rest[2] != '/' ||
+        (rest[3] | 0x20) != 'a')
+        return false;
+    return rest.size() == 4 || rest[4] == ' ' || rest[4] == ',' || rest[4] == '\t' ||
+           rest[4] == ';' || rest[4] == '"';
+}
+
 // A field that begins with '#' begins a remark that runs to the end of the line, as in the
 // data files of gnuplot and many loggers: its words are no fields.
 bool remark_at(std::string_view line, std::size_t p) {
-    return p != none && line[p] == '#';
+    return p != none && line[p] == '#' && !not_available(line.substr(p));
 }
 
 // A line that begins with '#' is a remark, and so is one that begins with '@', a directive of
@@ -146,10 +158,25 @@ bool is_separator(char c) {
 
 enum class Record { complete, incomplete, empty, no_number, too_large };
 
+// The words other programs write where a value is missing or not finite (numpy's nan and inf,
+// R's NA, a spreadsheet's #N/A). Read as 0 they would put a point where none was measured.
+bool no_value_word(std::string_view field) {
+    std::string_view t = unquoted(field);
+    if (t.size() < field.size() && !t.empty() && t.back() == '"') t.remove_suffix(1);
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    std::string w(t.size(), ' ');
+    std::transform(t.begin(), t.end(), w.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return w == "nan" || w == "inf" || w == "infinity" || w == "na" || w == "#n/a" || w == "n/a";
+}
+
+// Which fields of a record hold such a word.
+using NoValue = std::array<bool, maxcolumns + 1>;
+
 // One TAB-mode line into field(1 ... 10), split at its separators; a field that begins no number
 // reads as 0. With convert off only the fields are counted.
 Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
-                  Split split = Split::usual) {
+                  Split split = Split::usual, NoValue* no_value = nullptr) {
     std::size_t v = first_visible(line);
     if (v == none) return Record::empty;
     if (remark_line(line[v])) return Record::no_number;
@@ -161,11 +188,17 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
         FieldEnd f = field_end(line, p, split);
         std::string_view text = unquoted(line.substr(p, f.end - p));
         float value = 0;
-        if (begins_number(text)) {
+        const bool number_here = begins_number(text);
+        if (number_here) {
             number = true;
             if (convert && !field_value(text, split, value)) return Record::too_large;
         }
-        if (convert && j <= maxcolumns) st.field[std::size_t(j)] = value;
+        if (convert && j <= maxcolumns) {
+            st.field[std::size_t(j)] = value;
+            if (no_value)
+                (*no_value)[std::size_t(j)] =
+                    !number_here && no_value_word(line.substr(p, f.end - p));
+        }
         p = f.next;
     }
     return number || any_number_from(line, p, split) ? Record::complete : Record::no_number;
@@ -442,7 +475,13 @@ PointsRead take_points(Store& st, int set, DataText& f) {
     const long long skip = st.nthpoint[s] > 1 ? st.nthpoint[s] - 1 : 0;
     const float xs = st.xscale[s], xsh = st.xshift[s], ys = st.yscale[s], ysh = st.yshift[s];
     int k = 0;
+    NoValue no_value{};
     auto add_point = [&] {
+        // A record whose X or Y is a word for no value gives no point; the reading goes on.
+        if (no_value[std::size_t(xc)] || no_value[std::size_t(yc)]) {
+            ++r.no_value;
+            return true;
+        }
         float x = xs * st.field[std::size_t(xc)] + xsh;
         float y = ys * st.field[std::size_t(yc)] + ysh;
         if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -473,7 +512,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         };
         while (!f.eof()) {
             std::string_view line = f.next();
-            Record rec = tab_record(st, line, ncol, k < maxpoints, split);
+            Record rec = tab_record(st, line, ncol, k < maxpoints, split, &no_value);
             if (!record_line(rec)) continue;
             if (rec == Record::too_large) {
                 r.too_large_line = f.line();
@@ -495,9 +534,12 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         int j = 0;                // fields of the record so far
         long long skip_left = 0;  // numbers still to pass over for every Nth point
         // The next field of the stream; false when the reading stops.
-        auto take = [&](float value) {
+        auto take = [&](float value, bool none_there) {
             ++j;
-            if (j <= maxcolumns) st.field[std::size_t(j)] = value;
+            if (j <= maxcolumns) {
+                st.field[std::size_t(j)] = value;
+                no_value[std::size_t(j)] = none_there;
+            }
             if (j < ncol) return true;
             j = 0;
             if (k == maxpoints) {
@@ -520,25 +562,32 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 ++f.skipped;
                 continue;
             }
-            long long before = 0;  // items before the line's first number, read as 0 once it comes
+            // Items before the line's first number, read as 0 once it comes (or as no value).
+            std::vector<bool> before;
             bool number = false;
             while (more) {
                 while (i < n && is_separator(t[i])) ++i;
-                if (i == n || t[i] == '#') break;
+                if (i == n || (t[i] == '#' && !not_available({t + i, n - i}))) break;
                 // The number is read from the rest of the line: it ends before any separator.
                 const std::size_t quote = t[i] == '"' ? 1 : 0;
                 const std::string_view rest(t + i + quote, n - i - quote);
                 const bool begins = begins_number(rest);
+                auto item = [&] {
+                    std::size_t e = i;
+                    while (e < n && !is_separator(t[e])) ++e;
+                    return std::string_view(t + i, e - i);
+                };
+                const bool none_there = !begins && no_value_word(item());
                 if (!number) {
                     if (!begins) {
-                        ++before;
+                        before.push_back(none_there);
                     } else {
                         number = true;
-                        for (; before > 0 && more; --before)
+                        for (std::size_t b = 0; b < before.size() && more; ++b)
                             if (skip_left > 0)
                                 --skip_left;
                             else
-                                more = take(0);
+                                more = take(0, before[b]);
                     }
                 }
                 if (number && more) {
@@ -555,7 +604,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                             }
                             i += quote + used;
                         }
-                        more = take(value);
+                        more = take(value, none_there);
                     }
                 }
                 while (i < n && !is_separator(t[i])) ++i;

@@ -81,6 +81,7 @@ struct PointsRead {
     long too_large_line = 0;  // the line of a number that fits no single-precision value
     bool bad_column = false;  // xcolumn or ycolumn outside 1 ... column_limit
     long skipped = 0;         // lines without numbers passed over (a '#' first, or no number)
+    long no_value = 0;        // records left out for a nan, inf, NA or #N/A as their X or Y
 };
 
 // The highest column a set's X or Y may be taken from.

@@ -219,9 +219,14 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
     if (!admit_file(p)) return;
     // Headers and remarks are no data; the user is told how many lines were left out. (A pass
     // reading the set again has told it before.)
-    if (new_set && r.skipped > 0) {
+    if (new_set && (r.skipped > 0 || r.no_value > 0)) {
         ui.clear_status_row();
-        ui.print("Lines without numbers were skipped: " + int_text(double(r.skipped)));
+        std::string told;
+        if (r.skipped > 0) told = "Lines without numbers were skipped: " + int_text(double(r.skipped));
+        if (r.no_value > 0)
+            told += (told.empty() ? "" : "  ") + std::string("Points without a value left out: ") +
+                    int_text(double(r.no_value));
+        ui.print(told);
     }
 }
 

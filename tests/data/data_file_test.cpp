@@ -444,7 +444,7 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
          {{0, 1}, {0, 3}},
          1},
         {"one line that begins with a word", "a 1 2\r\n", 3, {{0, 1}}, 0},
-        {"a TAB line with a word", "1\t2\r\nn/a\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
+        {"a TAB line with a word", "1\t2\r\noff\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
         // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
         {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
         {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
@@ -515,6 +515,35 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
     DataText f{"name,value\r\n# nothing measured\r\n"};
     kv::take_comments(*none.st, f);
     EXPECT_FALSE(kv::take_layout(*none.st, 1, f));
+}
+
+// The words other programs write for a missing or infinite value give no point where they stand
+// as X or Y (read as 0 they would put a point where none was measured); in another column they
+// change nothing. Either way the record counts as one, for the pairs of list mode too.
+TEST(TakePoints, WordsForNoValueGiveNoPoint) {
+    struct Case {
+        std::string name, text;
+        Points points;
+        long no_value;
+    };
+    const std::vector<Case> cases = {
+        {"numpy's nan and inf", "1 2.5\n2 nan\n3 -inf\nNaN 7\n4 3.125\n",
+         {{1, 2.5f}, {4, 3.125f}}, 3},
+        {"R's NA, quoted", "\"t\",\"U\"\n1,2\n2,\"NA\"\n3,4\n", {{1, 2}, {3, 4}}, 1},
+        {"a spreadsheet's #N/A keeps the pairs", "1,2\n2,#N/A\n4,5\n", {{1, 2}, {4, 5}}, 1},
+        {"#N/A in TAB mode", "1\t2\n#n/a\t3\n4\t5\n", {{1, 2}, {4, 5}}, 0},
+        {"n/a and Infinity", "1\t2\nn/a\t3\n4\tInfinity\n5\t6\n", {{1, 2}, {5, 6}}, 2},
+        {"in a column not read", "1 2 nan\n3 4 inf\n", {{1, 2}, {3, 4}}, 0},
+        {"a word that says nothing of the value still reads as 0", "1 2\n3 x\n",
+         {{1, 2}, {3, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        kv::PointsRead r = fx.read(c.text);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.no_value, c.no_value);
+    }
 }
 
 TEST(TakePoints, LinesWithoutNumbersCountForNoNthPoint) {

@@ -436,9 +436,10 @@ TEST(Reader, HostileFiles) {
          "START\r\n1 2\r\n3\0"
          "4 5\r\n6\r\n"s,
          {{1, 2}, {3, 5}}},
-        {"words",  // a line of words only is no record; words beside numbers read as 0
+        {"words",  // a line of words only is no record; words beside numbers read as 0, but
+                   // a word for no value (-inf) gives no point
          "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n",
-         {{0, 0}, {0, 5}, {0, 7}}},
+         {{0, 0}, {0, 5}}},
         {"no line end", "START\r\n1 2\r\n3 4", {{1, 2}, {3, 4}}},
         {"lf and ctrl-z",
          "c\nSTART\n1 2\n3 4\n\x1a"
