@@ -120,6 +120,13 @@ std::string_view unquoted(std::string_view field) {
     return !field.empty() && field[0] == '"' ? field.substr(1) : field;
 }
 
+// A whole field without its double quotes, the closing one too.
+std::string_view inside_quotes(std::string_view field) {
+    std::string_view t = unquoted(field);
+    if (t.size() < field.size() && !t.empty() && t.back() == '"') t.remove_suffix(1);
+    return t;
+}
+
 // Whether a field from `p` on begins a number (p: the start of a field, or none).
 bool any_number_from(std::string_view line, std::size_t p, Split split) {
     for (; p != none && !remark_at(line, p); p = field_end(line, p, split).next)
@@ -161,8 +168,7 @@ enum class Record { complete, incomplete, empty, no_number, too_large };
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
 // R's NA, a spreadsheet's #N/A). Read as 0 they would put a point where none was measured.
 bool no_value_word(std::string_view field) {
-    std::string_view t = unquoted(field);
-    if (t.size() < field.size() && !t.empty() && t.back() == '"') t.remove_suffix(1);
+    std::string_view t = inside_quotes(field);
     if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
     std::string w(t.size(), ' ');
     std::transform(t.begin(), t.end(), w.begin(),
@@ -383,8 +389,7 @@ namespace {
 
 // Whether a field is a number and nothing more (a closing quote aside).
 bool whole_number(std::string_view field, Split split) {
-    std::string_view text = unquoted(field);
-    if (text.size() < field.size() && !text.empty() && text.back() == '"') text.remove_suffix(1);
+    std::string_view text = inside_quotes(field);
     if (!begins_number(text)) return false;
     std::string point(text);
     if (split == Split::semicolons && point.find(',') != none) point[point.find(',')] = '.';
