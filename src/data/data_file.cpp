@@ -28,14 +28,40 @@ bool is_digit(char c) {
 }
 
 // How a line is split into fields: at TABs, commas and blanks, or, in the files of spreadsheets
-// that write a decimal comma, at semicolons alone (with blanks around them), where a comma inside
-// a field is the decimal mark.
-enum class Split { usual, semicolons };
+// that write a decimal comma, at semicolons alone (with blanks around them) or at TABs alone,
+// where a comma inside a field is the decimal mark.
+enum class Split { usual, semicolons, tabs };
+
+// A TAB line is split at its TABs alone when a field holds a decimal comma (a digit, one comma,
+// a digit) and no field holds a blank inside or a second comma: "0,5<TAB>1,25", as a
+// spreadsheet in a decimal-comma language writes its TAB-separated text.
+bool decimal_comma_tabs(std::string_view line) {
+    bool decimal_comma = false;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t stop = std::min(line.find('\t', from), line.size());
+        const std::string_view field = line.substr(from, stop - from);
+        const std::size_t a = field.find_first_not_of(' '), b = field.find_last_not_of(' ');
+        if (a != none) {
+            const std::string_view f = field.substr(a, b - a + 1);
+            if (f.find(' ') != none) return false;
+            const std::size_t c = f.find(',');
+            if (c != none) {
+                if (f.find(',', c + 1) != none) return false;
+                decimal_comma |= c > 0 && c + 1 < f.size() && is_digit(f[c - 1]) && is_digit(f[c + 1]);
+            }
+        }
+        if (stop == line.size()) return decimal_comma;
+        from = stop + 1;
+    }
+}
 
 // A line is split at its semicolons when it holds one, no TAB, and no field between them with a
 // blank inside: "0;1,25" is, "1 2 ; run 7" (a remark after a semicolon) and TAB lines are not.
 Split split_of(std::string_view line) {
-    if (line.find(';') == none || line.find('\t') != none) return Split::usual;
+    if (line.find('\t') != none)
+        return line.find(',') != none && decimal_comma_tabs(line) ? Split::tabs : Split::usual;
+    if (line.find(';') == none) return Split::usual;
     std::size_t from = 0;
     for (;;) {
         const std::size_t stop = std::min(line.find(';', from), line.size());
@@ -58,13 +84,16 @@ struct FieldEnd {
 
 FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split::usual) {
     const std::size_t n = line.size();
-    if (split == Split::semicolons) {
-        std::size_t i = line.find(';', from);
+    if (split != Split::usual) {
+        // Split at TABs, a TAB around the field is no blank to trim: two TABs enclose an empty field.
+        const bool tabs = split == Split::tabs;
+        std::size_t i = line.find(tabs ? '\t' : ';', from);
         const std::size_t stop = i == none ? n : i;
+        auto blank = [&](char c) { return c == ' ' || (!tabs && c == '\t'); };
         std::size_t end = stop;
-        while (end > from && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+        while (end > from && blank(line[end - 1])) --end;
         if (stop == n) return {end, none};
-        for (i = stop + 1; i < n && (line[i] == ' ' || line[i] == '\t');) ++i;
+        for (i = stop + 1; i < n && blank(line[i]);) ++i;
         return {end, i < n ? i : none};
     }
     std::size_t i = from;
@@ -180,7 +209,8 @@ bool no_value_word(std::string_view field) {
 using NoValue = std::array<bool, maxcolumns + 1>;
 
 // One TAB-mode line into field(1 ... 10), split at its separators; a field that begins no number
-// reads as 0. With convert off only the fields are counted.
+// reads as 0, and an empty field or a word for no value is marked in no_value. With convert off
+// only the fields are counted.
 Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
                   Split split = Split::usual, NoValue* no_value = nullptr) {
     std::size_t v = first_visible(line);
@@ -203,7 +233,7 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
             st.field[std::size_t(j)] = value;
             if (no_value)
                 (*no_value)[std::size_t(j)] =
-                    !number_here && no_value_word(line.substr(p, f.end - p));
+                    !number_here && (f.end == p || no_value_word(line.substr(p, f.end - p)));
         }
         p = f.next;
     }
@@ -392,7 +422,7 @@ bool whole_number(std::string_view field, Split split) {
     std::string_view text = inside_quotes(field);
     if (!begins_number(text)) return false;
     std::string point(text);
-    if (split == Split::semicolons && point.find(',') != none) point[point.find(',')] = '.';
+    if (split != Split::usual && point.find(',') != none) point[point.find(',')] = '.';
     float value;
     std::size_t used = 0;
     return !file_value(point, value, used) || used == point.size();

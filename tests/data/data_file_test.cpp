@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <clocale>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -355,7 +356,9 @@ TEST(TakePoints, TabModeReadsLines) {
 }
 
 TEST(TakePoints, FieldsOfALine) {
-    // Each line as the first data line: the columns counted from it, and what every column reads.
+    // Each line as the first data line: the columns counted from it, and what every column reads
+    // (none: an empty field, which gives no point).
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         std::string line;
         std::vector<float> fields;
@@ -367,21 +370,26 @@ TEST(TakePoints, FieldsOfALine) {
         {"1\t1.5\t2 \t2.4", {1, 1.5f, 2, 2.4f}},  // a blank before a TAB
         {"1\t 1.5\t  2", {1, 1.5f, 2}},           // blanks after a TAB
         {"1 ,  2", {1, 2}},                       // a comma with blanks around it
-        {"1 ,\t2", {1, 0, 2}},                    // a comma, then a TAB: an empty field
-        {"1\t\t2", {1, 0, 2}},                    // two TABs enclose an empty field
+        {"1 ,\t2", {1, none, 2}},                 // a comma, then a TAB: an empty field
+        {"1\t\t2", {1, none, 2}},                 // two TABs enclose an empty field
         {"1\t2 ", {1, 2}},                        // a trailing blank
         {"1\t2\t", {1, 2}},                       // a trailing TAB
         {"   1\t2", {1, 2}},                      // leading blanks
-        {"\t1\t2", {0, 1, 2}},                    // a leading TAB: an empty field before it
-        {" \t1\t2", {0, 1, 2}},
+        {"\t1\t2", {none, 1, 2}},                 // a leading TAB: an empty field before it
+        {" \t1\t2", {none, 1, 2}},
         // Semicolons separate where they are the only separators, and a comma is then a decimal
         // mark; a TAB line, or one with blanks between numbers, is split as always.
         {"0;1,25", {0, 1.25f}},
         {" 1,5 ; -2,5E-1 ;7", {1.5f, -0.25f, 7}},
         {"1.5;2.5;", {1.5f, 2.5f}},
-        {"1;;2", {1, 0, 2}},
+        {"1;;2", {1, none, 2}},
         {"1 2 ; run 7", {1, 2, 0, 0, 7}},
         {"1\t2;3", {1, 2}},
+        // So do TABs in a TAB line whose fields hold decimal commas and no second comma.
+        {"0,5\t1,25", {0.5f, 1.25f}},
+        {"1,5\t\t-2,5E-1", {1.5f, none, -0.25f}},
+        {"1,2,3\t4", {1, 2, 3, 4}},
+        {"1, 2\t4", {1, 2, 4}},
         // Fields in double quotes are read from inside them.
         {"\"1\",\"2.5\"", {1, 2.5f}},
         {"\"1\"\t\"2\"\t\"x\"", {1, 2, 0}},
@@ -393,12 +401,20 @@ TEST(TakePoints, FieldsOfALine) {
         for (int j = 1; j <= n; ++j) {
             Fixture fx;
             fx.st->xcolumn[1] = std::int16_t(j);
-            fx.st->ycolumn[1] = 1;
+            // Y from the first column that holds a value.
+            fx.st->ycolumn[1] = std::int16_t(
+                1 + std::find_if(c.fields.begin(), c.fields.end(),
+                                 [](float v) { return !std::isnan(v); }) - c.fields.begin());
             fx.read("START\r\n" + c.line + "\r\n");
             ASSERT_EQ(fx.st->ncolumns[1], n);
             EXPECT_EQ(fx.st->tabsep[1], c.line.find('\t') != std::string::npos);
+            const float want = c.fields[std::size_t(j - 1)];
+            if (std::isnan(want)) {
+                EXPECT_TRUE(fx.points().empty()) << "column " << j;
+                continue;
+            }
             ASSERT_EQ(fx.points().size(), 1u) << "column " << j;
-            EXPECT_EQ(fx.points()[0].first, c.fields[std::size_t(j - 1)]) << "column " << j;
+            EXPECT_EQ(fx.points()[0].first, want) << "column " << j;
         }
     }
 }
