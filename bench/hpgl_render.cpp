@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "hardcopy/hardcopy.h"
 #include "platform/headless/headless.h"
 #include "plot/pipeline.h"
+#include "sweep_sets.h"
 
 namespace {
 
@@ -39,29 +39,11 @@ std::string hard_copy_hpgl(int sets, bool symbols) {
     auto p = std::make_unique<kv::Program>(platform);
     kv::install_hooks(*p);
     kv::initialise_program(*p, false);
-    kv::Store& st = p->store;
-    int pos = 1;
+    kvbench::fill_sweep_sets(*p, sets);
     for (int s = 1; s <= sets; ++s) {
-        const std::size_t c = std::size_t(s);
-        int n = s < sets ? kv::maxpoints / sets : kv::maxpoints - pos + 1;
-        st.setname[c] = "SET" + std::to_string(s) + ".DAT";
-        st.setstart[c] = std::int16_t(pos);
-        st.setcount[c] = st.readcount[c] = std::int16_t(n);
-        for (int i = 0; i < n; ++i, ++pos) {
-            double x = double(i) / n;
-            st.xstore[std::size_t(pos)] = float(x * 100);
-            st.ystore[std::size_t(pos)] = float(s + std::sin(12 * x + s) * 0.8);
-        }
-        p->plot.noline[c] = 0;
-        p->plot.setcolour[c] = std::int16_t(s);
-        if (!symbols) st.symbol[c].clear();
-        p->hardcopy.symfill[c] = "F";
-        st.curset = std::int16_t(s);
-        kv::set_extents(*p);
+        if (!symbols) p->store.symbol[std::size_t(s)].clear();
+        p->hardcopy.symfill[std::size_t(s)] = "F";
     }
-    st.nsets = std::int16_t(sets);
-    st.curname = st.setname[std::size_t(sets)];
-    p->axes.firstplot = false;
     kv::plot_pipeline(*p);
     const std::string path =
         std::filesystem::temp_directory_path() / ("kv-bench-" + std::to_string(getpid()) + ".hpgl");

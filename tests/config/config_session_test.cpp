@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/line_forms.h"
+#include "support/sanitizers.h"
 #include "support/session.h"
 
 namespace {
@@ -315,17 +316,8 @@ TEST(ConfigSession, PointsFarOffFixedAxesAreSavedAndTakenBack) {
     EXPECT_EQ(differing_pixels(r.png("before"), r.png("after")), 0);
 }
 
-// Sanitizers reserve far more address space than the limit here would allow.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(ConfigSession, AFileLargerThanTheMemoryLeftIsSaidAndTheSessionGoesOn) {
-    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    if (kvtest::sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
     // 40 MB given as a configuration in 24 MB: the message, the name question again, and after
     // an empty answer the session goes on: a set read, written, and a configuration saved.
     Session s{"config-memory-limit",

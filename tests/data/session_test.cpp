@@ -1,5 +1,6 @@
 // The data sets through the real program, headless: the example on the command line, files too
 // large for the store, one set at a time, and hostile files read and plotted.
+#include "support/sanitizers.h"
 #include "support/session.h"
 
 #include <gtest/gtest.h>
@@ -138,17 +139,8 @@ TEST(DataSession, TooLargeWithAnUnsavedMassagedSetIsRefused) {
     EXPECT_TRUE(r.transcript_has("text 1 1 Save massaged version of A.DAT before proceeding <Y>"));
 }
 
-// Sanitizers reserve far more address space than any limit here would allow.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(DataSession, LongFilesUnderAMemoryLimit) {
-    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    if (kvtest::sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
     constexpr std::size_t limit = 24u << 20;
     // A file of a million lines is read as its first 16300 points in far less memory than it
     // takes on disk, and the session goes on: plotted and written.
@@ -179,7 +171,7 @@ TEST(DataSession, LongFilesUnderAMemoryLimit) {
 }
 
 TEST(DataSession, WritingUnderAMemoryLimit) {
-    if (sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
+    if (kvtest::sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
     // A set with a comment of 7 MB, massaged, written in 24 MB: either the file is written whole,
     // or there is not memory enough for it, which is said, and the set stays massaged and is
     // offered again at the quit.
