@@ -5,22 +5,8 @@
 # paired runs), the median of the per-pair ratios, and the goal (at most 0.5).
 #   bench/hardcopy_vs_gnuplot.sh [path/to/kurvanta] [RUNS]
 set -euo pipefail
-export LC_ALL=C  # a decimal point in EPOCHREALTIME and awk
-
-kurvanta=${1:-$(dirname "$0")/../build/kurvanta}
-runs=${2:-21}
-kurvanta=$(readlink -f "$kurvanta")
-command -v gnuplot >/dev/null || { echo "gnuplot not found (Debian package gnuplot-nox)" >&2; exit 1; }
-[ -x "$kurvanta" ] || { echo "no kurvanta binary at $kurvanta" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-# Two columns, one point a line, CR LF line ends, no comment block: a sweep with noise.
-awk 'BEGIN { srand(7); for (i = 0; i < 16300; i++) {
-        x = i / 16300 * 20; y = sin(x) * exp(-x / 10) + (rand() - 0.5) * 0.05
-        printf "%.6g %.6g\r\n", x, y } }' > SWEEP.DAT
+runs=21
+. "$(dirname "$0")/gnuplot_sweep.sh" "$@"
 
 # Hard-copy, HPGL-file, the name, Go, Enter for the questions of the hard copy; Quit, Exit.
 printf 'HHOUT.PLT<CR>G<CR><CR><CR><CR>QE' > keys

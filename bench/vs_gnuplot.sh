@@ -4,22 +4,8 @@
 # Prints both wall times (best of RUNS) and the ratio.
 #   bench/vs_gnuplot.sh [path/to/kurvanta] [RUNS]
 set -euo pipefail
-export LC_ALL=C  # a decimal point in EPOCHREALTIME and awk
-
-kurvanta=${1:-$(dirname "$0")/../build/kurvanta}
-runs=${2:-10}
-kurvanta=$(readlink -f "$kurvanta")
-command -v gnuplot >/dev/null || { echo "gnuplot not found (Debian package gnuplot-nox)" >&2; exit 1; }
-[ -x "$kurvanta" ] || { echo "no kurvanta binary at $kurvanta" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-# Two columns, one point a line, CR LF line ends, no comment block: a sweep with noise.
-awk 'BEGIN { srand(7); for (i = 0; i < 16300; i++) {
-        x = i / 16300 * 20; y = sin(x) * exp(-x / 10) + (rand() - 0.5) * 0.05
-        printf "%.6g %.6g\r\n", x, y } }' > SWEEP.DAT
+runs=10
+. "$(dirname "$0")/gnuplot_sweep.sh" "$@"
 
 # Options: No-line, then Line (before any file the item first reads No-line), so that the set is
 # drawn with lines; then Data, Read, the name, Read-it, Screen-Plot, Quit, Exit.
