@@ -179,13 +179,17 @@ Line line_kind(std::string_view line) {
 }
 
 // A field's number; in the split at semicolons its comma is a decimal point.
-bool field_value(std::string_view text, Split split, float& value) {
-    std::size_t used;
+bool field_value(std::string_view text, Split split, float& value, std::size_t& used) {
     const std::size_t comma = text.find(',');
     if (split == Split::usual || comma == none) return file_value(text, value, used);
     std::string point(text);
     point[comma] = '.';
     return file_value(point, value, used);
+}
+
+bool field_value(std::string_view text, Split split, float& value) {
+    std::size_t used;
+    return field_value(text, split, value, used);
 }
 
 bool is_separator(char c) {
@@ -421,11 +425,9 @@ namespace {
 bool whole_number(std::string_view field, Split split) {
     std::string_view text = inside_quotes(field);
     if (!begins_number(text)) return false;
-    std::string point(text);
-    if (split != Split::usual && point.find(',') != none) point[point.find(',')] = '.';
     float value;
     std::size_t used = 0;
-    return !file_value(point, value, used) || used == point.size();
+    return !field_value(text, split, value, used) || used == text.size();
 }
 
 // Whether a line's first field is a number. A header of an instrument or a spreadsheet may hold
