@@ -198,11 +198,27 @@ bool is_separator(char c) {
 
 enum class Record { complete, incomplete, empty, no_number, too_large };
 
+// Whether a comma separates two fields of a line (or follows its last, as a spreadsheet ends a
+// row whose last cell is empty). The records of such a file are its lines, as in any CSV file:
+// read as one stream of numbers, a row with an empty cell would move every later number into
+// the column before its own.
+bool comma_separated(std::string_view line) {
+    for (std::size_t p = first_field(line, Split::usual); p != none && !remark_at(line, p);) {
+        const FieldEnd f = field_end(line, p);
+        const std::size_t to = f.next == none ? line.size() : f.next;
+        const std::string_view between = line.substr(f.end, to - f.end);
+        if (between.find(',') != none) return true;
+        p = f.next;
+    }
+    return false;
+}
+
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
 // R's NA, a spreadsheet's #N/A). Read as 0 they would put a point where none was measured.
 bool no_value_word(std::string_view field) {
     std::string_view t = inside_quotes(field);
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    if (t.empty()) return true;  // an empty cell, or an empty quoted one
+    if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
     std::string w(t.size(), ' ');
     std::transform(t.begin(), t.end(), w.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -224,7 +240,18 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
     bool number = false;
     for (int j = 1; j <= ncol; ++j) {
         if (remark_at(line, p)) p = none;
-        if (p == none) return number ? Record::incomplete : Record::no_number;
+        if (p == none) {
+            if (!number) return Record::no_number;
+            if (!convert) return Record::incomplete;
+            // A row shorter than the file's columns, as a spreadsheet ends a row whose last
+            // cells are empty: the fields it lacks are empty, so a point lacking X or Y is
+            // left out and told, while one lacking a column not read is kept.
+            for (int m = j; m <= std::min(ncol, maxcolumns); ++m) {
+                st.field[std::size_t(m)] = 0;
+                if (no_value) (*no_value)[std::size_t(m)] = true;
+            }
+            return Record::complete;
+        }
         FieldEnd f = field_end(line, p, split);
         std::string_view text = unquoted(line.substr(p, f.end - p));
         float value = 0;
@@ -237,7 +264,7 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
             st.field[std::size_t(j)] = value;
             if (no_value)
                 (*no_value)[std::size_t(j)] =
-                    !number_here && (f.end == p || no_value_word(line.substr(p, f.end - p)));
+                    !number_here && no_value_word(line.substr(p, f.end - p));
         }
         p = f.next;
     }
@@ -534,12 +561,15 @@ PointsRead take_points(Store& st, int set, DataText& f) {
     // The first record says whether the file is split at its semicolons; the lines before it
     // are passed over here too (in a pass over all sets they are met here for the first time).
     Split split = Split::usual;
+    bool by_lines = st.tabsep[s];
     if (seek_first_record(f)) {
-        split = split_of(f.next());
+        const std::string_view first = f.next();
+        split = split_of(first);
+        by_lines = by_lines || split == Split::semicolons || comma_separated(first);
         f.give_back();
     }
 
-    if (st.tabsep[s] || split == Split::semicolons) {
+    if (by_lines) {
         // A line without numbers is no record: it is passed over and counts for no Nth point.
         // An empty line is no point either, but counts as a line for the Nth point, as always.
         auto record_line = [&](Record rec) {
@@ -566,8 +596,8 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 if (record_line(tab_record(st, f.next(), ncol, false, split))) ++i;
         }
     } else {
-        // List mode: the numbers of the lines that hold numbers are one stream, each group of
-        // ncol of them one record, whatever the line breaks.
+        // List mode (fields apart by blanks): the numbers of the lines that hold numbers are one
+        // stream, each group of ncol of them one record, whatever the line breaks.
         int j = 0;                // fields of the record so far
         long long skip_left = 0;  // numbers still to pass over for every Nth point
         // The next field of the stream; false when the reading stops.
@@ -602,8 +632,15 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             // Items before the line's first number, read as 0 once it comes (or as no value).
             std::vector<bool> before;
             bool number = false;
-            while (more) {
-                while (i < n && is_separator(t[i])) ++i;
+            for (bool first_item = true; more; first_item = false) {
+                // One separator between two items: a run of blanks and TABs, or one comma with
+                // any around it. Two commas enclose an empty item, which keeps the later items
+                // of the stream in their columns.
+                if (!first_item) {
+                    while (i < n && is_blank(t[i])) ++i;
+                    if (i < n && t[i] == ',') ++i;
+                    while (i < n && is_blank(t[i])) ++i;
+                }
                 if (i == n || (t[i] == '#' && !not_available({t + i, n - i}))) break;
                 // The number is read from the rest of the line: it ends before any separator.
                 const std::size_t quote = t[i] == '"' ? 1 : 0;

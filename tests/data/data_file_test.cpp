@@ -342,9 +342,44 @@ TEST(TakePoints, ListModeReadsAStreamOfNumbers) {
     b.read("START\r\n1 2\r\n3 4 5\r\n6\r\n");
     EXPECT_EQ(a.points(), (Points{{1, 2}, {3, 4}, {5, 6}}));
     EXPECT_EQ(b.points(), a.points());
-    // Blanks, commas, TABs and line ends all separate numbers; runs of them count once.
-    c.read("START\n1, 2\n3 ,4\n\n 5\t\t6 \n");
+    // Runs of blanks, TABs and line ends count once; a comma with blanks around it is one
+    // separator too, but two commas enclose an empty item, which keeps the pairs.
+    c.read("START\n1  2\n3 \t4\n\n 5\t\t6 \n");
     EXPECT_EQ(c.points(), a.points());
+    Fixture d;
+    d.read("START\n1 2\n3 , 4\n5,,\n6 7\n");
+    EXPECT_EQ(d.points(), (Points{{1, 2}, {3, 4}, {6, 7}}));
+}
+
+// A file whose first record holds a comma is read line by line, as every CSV file is meant: an
+// empty cell, or a row that ends before its last cells, leaves that row's point out (and says
+// so) instead of moving every later number into the column before its own.
+TEST(TakePoints, CommaFilesAreReadLineByLine) {
+    struct Case {
+        std::string name, text;
+        Points points;
+        long no_value;
+    };
+    const std::vector<Case> cases = {
+        {"an empty Y cell", "B,R\n1,2\n2,\n3,4\n", {{1, 2}, {3, 4}}, 1},
+        {"an empty X cell", "1,2\n,5\n3,4\n", {{1, 2}, {3, 4}}, 1},
+        {"an empty cell inside", "1,2,3\n4,,6\n7,8,\n", {{1, 2}, {7, 8}}, 1},
+        {"an empty quoted cell", "\"1\",\"2\"\n\"2\",\"\"\n\"3\",\"4\"\n", {{1, 2}, {3, 4}}, 1},
+        {"a trailing comma on every row", "1,2,\n3,4,\n", {{1, 2}, {3, 4}}, 0},
+        {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {6, 7}}, 0},
+        {"commas and blanks", "1 , 2\n3,  4\n", {{1, 2}, {3, 4}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        kv::PointsRead r = fx.read(c.text);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.no_value, c.no_value);
+    }
+    // A row shorter than a TAB file's columns lacks only the columns it does not read.
+    Fixture tabs;
+    tabs.read("1\t2\t3\n4\t5\n6\n7\t8\t9\n");
+    EXPECT_EQ(tabs.points(), (Points{{1, 2}, {4, 5}, {7, 8}}));
 }
 
 TEST(TakePoints, TabModeReadsLines) {
