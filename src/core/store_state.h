@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/line_reader.h"
 
 namespace kv {
 
@@ -18,6 +21,29 @@ constexpr int settables = 11;  // per-set tables are indexed 0 ... 10; sets are 
 
 template <class T>
 using SetTable = std::array<T, settables>;
+
+// The options a set's file is read with besides its bytes: the name's "/N", the layout found
+// when the set was first read, and the read options.
+struct ReadOptions {
+    bool slash_n = false, tabsep = false;
+    std::int16_t ncolumns = 0, xcolumn = 0, ycolumn = 0, nthpoint = 0;
+    float xscale = 0, xshift = 0, yscale = 0, yshift = 0;
+    std::string sortflag;
+};
+
+// What reading a set's file again in a pass gave, with the bytes read and the options they were
+// read with. One set at a time in memory, every redraw reads every file again: a pass that finds
+// the same bytes, to the last, read with the same options, takes what they gave from here
+// instead of reading their numbers once more.
+struct PassMemo {
+    bool valid = false;
+    LineReader::Seen seen;
+    ReadOptions options;
+    bool took_comments = false;  // a START line ended the comments
+    std::vector<std::string> comments;
+    bool truncated = false;
+    std::vector<float> x, y;  // the points read, in xwork and ywork from position 1
+};
 
 struct Store {
     // Point arrays, positions 0 ... 16300 (position 0 holds no point).
@@ -38,6 +64,7 @@ struct Store {
     // "Only the first 16300 points were read" was shown for the set's file, and a pass that reads
     // the set again does not ask it again.
     SetTable<bool> truncation_told{};
+    SetTable<PassMemo> passmemo;
 
     // Comments of the current set, lines 1 ... ncomments, and the copy that undoes a refused read.
     std::array<std::string, maxcomments + 1> comment;

@@ -1,6 +1,9 @@
 // The Data menu and the reader: the name question, the comment block, the layout, the read
 // options and the points, for a new set, the command-line file and a pass over all sets.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <optional>
 
@@ -119,6 +122,66 @@ void refuse(Program& p, bool new_set, const std::string& message) {
 
 void read_file(Program& p, LineReader* opened, bool new_set);
 
+ReadOptions options_of(const Store& st, std::size_t c) {
+    return {ends_in_n(st.curname), st.tabsep[c],  st.ncolumns[c], st.xcolumn[c],
+            st.ycolumn[c],         st.nthpoint[c], st.xscale[c],  st.xshift[c],
+            st.yscale[c],          st.yshift[c],   st.sortflag[c]};
+}
+
+// The same options, to the bit: a scale of -0 reads other points than one of 0.
+bool same_options(const ReadOptions& a, const ReadOptions& b) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    return a.slash_n == b.slash_n && a.tabsep == b.tabsep && a.ncolumns == b.ncolumns &&
+           a.xcolumn == b.xcolumn && a.ycolumn == b.ycolumn && a.nthpoint == b.nthpoint &&
+           bits(a.xscale) == bits(b.xscale) && bits(a.xshift) == bits(b.xshift) &&
+           bits(a.yscale) == bits(b.yscale) && bits(a.yshift) == bits(b.yshift) &&
+           a.sortflag == b.sortflag;
+}
+
+// Whether the memo of set c holds what reading its file, opened as file, would give.
+bool memo_holds(const Store& st, std::size_t c, LineReader& file) {
+    const PassMemo& m = st.passmemo[c];
+    return m.valid && file.read_once() && same_options(m.options, options_of(st, c)) &&
+           file.holds_what_was_seen(m.seen);
+}
+
+// The comments and points a pass read from set c's file, for the next pass.
+void keep_memo(Store& st, std::size_t c, const ReadOptions& options, const LineReader& file,
+               bool took_comments, const PointsRead& r) {
+    PassMemo& m = st.passmemo[c];
+    m.valid = false;
+    if (!file.read_once()) return;
+    try {
+        m.comments.assign(st.comment.begin() + 1, st.comment.begin() + 1 + st.ncomments);
+        m.x.assign(st.xwork.begin() + 1, st.xwork.begin() + 1 + r.count);
+        m.y.assign(st.ywork.begin() + 1, st.ywork.begin() + 1 + r.count);
+    } catch (const std::bad_alloc&) {
+        m = PassMemo();  // the next pass reads the numbers again
+        return;
+    }
+    m.seen = file.seen();
+    m.options = options;
+    m.took_comments = took_comments;
+    m.truncated = r.truncated;
+    m.valid = true;
+}
+
+void take_memo_comments(Store& st, const PassMemo& m) {
+    for (std::string& line : st.comment) line.clear();
+    std::copy(m.comments.begin(), m.comments.end(), st.comment.begin() + 1);
+    st.ncomments = std::int16_t(m.comments.size());
+}
+
+PointsRead take_memo_points(Store& st, std::size_t c, const PassMemo& m) {
+    PointsRead r;
+    r.count = int(m.x.size());
+    r.truncated = m.truncated;
+    std::copy(m.x.begin(), m.x.end(), st.xwork.begin() + 1);
+    std::copy(m.y.begin(), m.y.end(), st.ywork.begin() + 1);
+    st.readcount[c] = std::int16_t(r.count);
+    return r;
+}
+
 // From the theory hand-over on: comments, layout, options, points, the capacity rule. new_set:
 // a read that counted a new set; otherwise a pass over all sets reads curset again.
 void read_set(Program& p, LineReader* opened, bool new_set) {
@@ -168,12 +231,23 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         opened = &*own;
     }
     DataText f(*opened);
+    const ReadOptions options = options_of(st, c);
+    const bool from_memo = !new_set && memo_holds(st, c, *opened);
+    bool took_comments = false;
     if (ends_in_n(st.curname)) {
         for (std::string& line : st.comment) line.clear();
         st.ncomments = 0;
-    } else if (!take_comments(st, f)) {
-        st.curname += "/N";
-        st.setname[c] += "/N";
+    } else {
+        if (from_memo) {
+            take_memo_comments(st, st.passmemo[c]);
+            took_comments = st.passmemo[c].took_comments;
+        } else {
+            took_comments = take_comments(st, f);
+        }
+        if (!took_comments) {
+            st.curname += "/N";
+            st.setname[c] += "/N";
+        }
     }
     st.comments_full_told = false;
 
@@ -200,7 +274,10 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         }
     }
 
-    PointsRead r = take_points(st, int(c), f);
+    const PointsRead r =
+        from_memo ? take_memo_points(st, c, st.passmemo[c]) : take_points(st, int(c), f);
+    if (!new_set && !from_memo && !r.bad_column && r.too_large_line == 0 && r.count > 0)
+        keep_memo(st, c, options, *opened, took_comments, r);
     if (r.bad_column) {
         refuse(p, new_set, "Column must be between 1 and " + int_text(column_limit(st, int(c))));
         return;

@@ -12,7 +12,23 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+// Only the digest's functions of the header, compiled here: no library to load at the start.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace kv {
+
+struct LineReader::Digest {
+    Digest() { reset(); }
+    void reset() { XXH3_128bits_reset(&state); }
+    void add(const char* p, std::size_t n) { XXH3_128bits_update(&state, p, n); }
+    void into(Seen& s) const {
+        const XXH128_hash_t h = XXH3_128bits_digest(&state);
+        s.digest_low = h.low64;
+        s.digest_high = h.high64;
+    }
+    XXH3_state_t state;
+};
 
 namespace {
 
@@ -30,7 +46,9 @@ LineReader::LineReader(std::string_view name, std::string& buffer) : buf_(&buffe
         close(fd_);
         throw Error(errcode::access, path_ + " is a folder");
     }
+    regular_ = S_ISREG(st.st_mode);
     try {
+        digest_ = std::make_unique<Digest>();
         if (buf_->size() < chunk) buf_->resize(chunk);
         start();
     } catch (...) {
@@ -65,6 +83,7 @@ void LineReader::start() {
     cr_ = lf_ = unknown;
     if (fd_ >= 0) {
         end_ = 0;
+        offset_ = 0;
         done_ = false;
         data_ = buf_->data();
         while (end_ < 3 && fill()) {
@@ -89,11 +108,7 @@ bool LineReader::fill() {
     }
     if (end_ == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the buffer
     data_ = buf.data();
-    ssize_t n;
-    do {
-        n = read(fd_, buf.data() + end_, buf.size() - end_);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) throw Error(file_error_code(errno), "cannot read " + path_);
+    const std::size_t n = read_some(end_, buf.size() - end_);
     if (n == 0) {
         done_ = true;
         return false;
@@ -106,6 +121,55 @@ bool LineReader::fill() {
         end_ += std::size_t(n);
     }
     return true;
+}
+
+std::size_t LineReader::read_some(std::size_t at, std::size_t n) {
+    ssize_t got;
+    do {
+        got = read(fd_, buf_->data() + at, n);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw Error(file_error_code(errno), "cannot read " + path_);
+    const std::uint64_t to = offset_ + std::uint64_t(got);
+    // After a rewind the bytes come again: only those past the ones seen are new.
+    if (to > seen_.bytes) {
+        const std::size_t fresh = std::size_t(to - seen_.bytes);
+        digest_->add(buf_->data() + at + (std::size_t(got) - fresh), fresh);
+        seen_.bytes = to;
+        digest_->into(seen_);
+    } else if (got == 0 && offset_ == seen_.bytes) {
+        seen_.at_end = true;
+    }
+    offset_ = to;
+    return std::size_t(got);
+}
+
+bool LineReader::holds_what_was_seen(const Seen& earlier) {
+    if (fd_ < 0) return false;
+    auto from_the_first_byte = [&] {
+        if (lseek(fd_, 0, SEEK_SET) < 0)
+            throw Error(file_error_code(errno), "cannot read " + path_);
+        digest_->reset();
+        offset_ = 0;
+        seen_ = {};
+        rewound_ = false;
+    };
+    from_the_first_byte();
+    bool same = true;
+    while (same && seen_.bytes < earlier.bytes) {
+        const std::uint64_t left = earlier.bytes - seen_.bytes;
+        same = read_some(0, std::size_t(std::min<std::uint64_t>(buf_->size(), left))) > 0;
+    }
+    if (same && earlier.at_end) same = read_some(0, 1) == 0;
+    same = same && seen_ == earlier;
+    if (same) {
+        done_ = true;  // nothing to read again: the caller has what these bytes gave
+        pos_ = end_ = 0;
+        return true;
+    }
+    // The lines start again as from a reader just opened, whose digest is of its own bytes alone.
+    from_the_first_byte();
+    start();
+    return false;
 }
 
 std::size_t LineReader::find(char c, std::size_t& cache) {
@@ -148,6 +212,7 @@ std::string_view LineReader::next() {
 void LineReader::rewind() {
     if (fd_ >= 0 && lseek(fd_, 0, SEEK_SET) < 0)
         throw Error(file_error_code(errno), "cannot read " + path_);
+    rewound_ = true;
     start();
 }
 

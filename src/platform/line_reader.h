@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,10 +30,31 @@ class LineReader {
     // Back to the first line.
     void rewind();
 
+    // The bytes read from a file so far, from its first on: how many, their digest, and whether
+    // the file ended after them. The lines a reader gave depend on these bytes alone.
+    struct Seen {
+        std::uint64_t bytes = 0;
+        std::uint64_t digest_low = 0, digest_high = 0;
+        bool at_end = false;
+        bool operator==(const Seen&) const = default;
+    };
+    const Seen& seen() const { return seen_; }
+    // Whether the lines given so far were read once, in one go from a plain file, so that they
+    // depend on the bytes seen alone (after a rewind they may hold bytes read before it).
+    bool read_once() const { return regular_ && !rewound_; }
+    // Whether the file begins with the bytes an earlier reader of it saw (and, where that one met
+    // the file's end, holds no more), read again. If so, no line is left to read; if not, the
+    // lines start from the first, as in a reader just opened.
+    bool holds_what_was_seen(const Seen& earlier);
+
   private:
+    struct Digest;
+
     void start();
     bool fill();  // false at the end of the text
     std::size_t find(char c, std::size_t& cache);
+    // Reads at most n bytes at buf_->data() + at; what it read is taken into the digest.
+    std::size_t read_some(std::size_t at, std::size_t n);
 
     int fd_ = -1;
     std::string* buf_ = nullptr;
@@ -41,6 +64,11 @@ class LineReader {
     bool done_ = false;              // the text ends at end_
     // Where the next CR and LF at or after pos_ lie (end_: none before end_; npos: not searched).
     std::size_t cr_ = std::string::npos, lf_ = std::string::npos;
+
+    bool regular_ = false, rewound_ = false;
+    std::uint64_t offset_ = 0;  // where in the file the next read begins
+    Seen seen_;
+    std::unique_ptr<Digest> digest_;
 };
 
 }  // namespace kv

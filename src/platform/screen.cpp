@@ -24,6 +24,13 @@ int clamp_coord(double v) {
     return int(std::clamp(std::floor(v + 0.5), -1e6, 1e6));
 }
 
+// clamp_coord of a finite v well inside the int range: floor(v + 0.5) without a call to floor.
+int round_inside(double v) {
+    const double t = v + 0.5;
+    const int i = int(t);
+    return i - (double(i) > t ? 1 : 0);
+}
+
 bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -150,13 +157,27 @@ void Screen::line(double x1, double y1, double x2, double y2, int colour) {
     double px2 = (x2 - wx1_) / (wx2_ - wx1_) * (width_ - 1);
     double py2 = (wy2_ - y2) / (wy2_ - wy1_) * (height_ - 1);
     last_end_ = {true, x2, y2, px2, py2};
+    line_scaled(px1, py1, px2, py2, colour);
+}
+
+void Screen::scale_points(const float* x, const float* y, int n, double* px, double* py) const {
+    const double x1 = wx1_, xspan = wx2_ - wx1_, y2 = wy2_, yspan = wy2_ - wy1_;
+    const double w = width_ - 1, h = height_ - 1;
+    for (int i = 0; i < n; ++i) {
+        px[i] = (double(x[i]) - x1) / xspan * w;
+        py[i] = (y2 - double(y[i])) / yspan * h;
+    }
+}
+
+void Screen::line_scaled(double px1, double py1, double px2, double py2, int colour) {
     if (!std::isfinite(px1 + py1 + px2 + py2)) return;
     auto inside = [&](double x, double y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
     // Clip a little outside the screen, so that the rounding of the end points stays exact.
     if (!(inside(px1, py1) && inside(px2, py2)) &&
         !clip(px1, py1, px2, py2, -2, -2, width_ + 1, height_ + 1))
         return;
-    line_px(clamp_coord(px1), clamp_coord(py1), clamp_coord(px2), clamp_coord(py2), colour);
+    // Finite and within two pixels of the screen by now.
+    line_px(round_inside(px1), round_inside(py1), round_inside(px2), round_inside(py2), colour);
 }
 
 void Screen::pset(double x, double y, int colour) {

@@ -50,6 +50,11 @@ class Screen {
 
     // Drawing in world coordinates.
     void line(double x1, double y1, double x2, double y2, int colour);
+    // Points in world coordinates on the pixel scale, unrounded and unclipped, as line() takes
+    // them there: n at a time, as a polyline's points come, and to the same bits.
+    void scale_points(const float* x, const float* y, int n, double* px, double* py) const;
+    // The line between two points on the pixel scale, as line() draws it.
+    void line_scaled(double px1, double py1, double px2, double py2, int colour);
     void pset(double x, double y, int colour);
     void put_image(double x, double y, const Image& img, PutMode mode);
 

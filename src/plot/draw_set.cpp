@@ -131,6 +131,11 @@ void draw_points(Program& p, int first, int last) {
                 xhi = std::nextafter(ax.xaxis_hi, HUGE_VALF);
     const float ylo = std::nextafter(ax.yaxis_lo, -HUGE_VALF),
                 yhi = std::nextafter(ax.yaxis_hi, HUGE_VALF);
+    // The points of the lines on the screen's scale, a block at a time (points b0 ... b1): their
+    // divisions done together rather than one line after another.
+    constexpr int block = 256;
+    double bx[block + 1], by[block + 1];
+    int b0 = -1, b1 = -1;
     for (int i = first; i <= last; ++i) {
         if (ax.axes_set || ax.clipped) {
             const std::size_t at = std::size_t(start + i - 1);
@@ -155,12 +160,19 @@ void draw_points(Program& p, int first, int last) {
             plotter_line(p, "PD;");
             pl.penlifted = false;
         } else {
-            s.line(st.xwork[std::size_t(i - 1)], st.ywork[std::size_t(i - 1)], x, y,
-                   pl.subsetcolour);
+            if (i - 1 < b0 || i > b1) {
+                b0 = i - 1;
+                b1 = std::min(last, b0 + block);
+                s.scale_points(&st.xwork[std::size_t(b0)], &st.ywork[std::size_t(b0)],
+                               b1 - b0 + 1, bx, by);
+            }
+            s.line_scaled(bx[i - 1 - b0], by[i - 1 - b0], bx[i - b0], by[i - b0],
+                          pl.subsetcolour);
         }
 
         std::string k = ui.poll_key();
         if (k == "Q" || k == "q") {
+            b0 = b1 = -1;  // the screen may change under the question
             ui.clear_prompt_row();
             ui.print("Stopped after point " + printed_number(i));
             if (ui.input("  Type C to cont. or N for next file") == "N") break;

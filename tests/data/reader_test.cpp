@@ -1,11 +1,14 @@
 // The reader on an in-process program: the Data menu, the name question, comments and START,
 // the read options, refusals and their undo, hostile files, and the re-read of a pass.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "data/data_menu.h"
@@ -532,3 +535,98 @@ TEST(Reader, PassOverAllSetsReadsASetAgainWithItsOptions) {
 }
 
 }  // namespace
+
+// A pass over all sets reads every file again; what an earlier pass read is kept, and taken
+// again only while the file holds the same bytes and the set the same options. After every
+// change below, a pass must give what a first reading of the file gives, even where the file
+// keeps its size and its time.
+TEST(Reader, APassGivesWhatTheFileHoldsNow) {
+    const std::vector<std::string> base = {"comment of A", "START", "3\t30\t300", "1\t10\t100",
+                                           "2\t20\t200"};
+    struct Case {
+        std::string name;
+        std::function<void(Rig&)> change;
+        bool differs;  // from what the pass before gave
+    };
+    auto same_time = [](Rig& r, const std::vector<std::string>& lines) {
+        struct stat before;
+        ASSERT_EQ(stat("A.DAT", &before), 0);
+        r.file("A.DAT", crlf(lines));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, "A.DAT", times, 0), 0);
+    };
+    auto with = [&](std::size_t at, const std::string& line) {
+        std::vector<std::string> lines = base;
+        lines[at] = line;
+        return lines;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Rig&) {}, false},
+        {"one digit, same size and time", [&](Rig& r) { same_time(r, with(4, "2\t20\t201")); },
+         true},
+        {"a comment, same size and time", [&](Rig& r) { same_time(r, with(0, "comment of B")); },
+         true},
+        {"a line added",
+         [&](Rig& r) {
+             auto lines = base;
+             lines.push_back("4\t40\t400");
+             r.file("A.DAT", crlf(lines));
+         },
+         true},
+        {"the last line gone",
+         [&](Rig& r) { r.file("A.DAT", crlf({base.begin(), base.end() - 1})); }, true},
+        {"START gone", [&](Rig& r) { same_time(r, with(1, "#####")); }, true},
+        {"a copy put in its place",
+         [&](Rig& r) {
+             r.file("COPY.DAT", crlf(base));
+             std::filesystem::rename("COPY.DAT", "A.DAT");
+         },
+         false},
+        {"the X scale", [](Rig& r) { r.st().xscale[1] = 3; }, true},
+        {"the Y column", [](Rig& r) { r.st().ycolumn[1] = 2; }, true},
+        {"sorted", [](Rig& r) { r.st().sortflag[1] = "Y"; }, true},
+        {"every 2nd point", [](Rig& r) { r.st().nthpoint[1] = 2; }, true},
+    };
+    struct Read {
+        Points points;
+        std::vector<std::string> comments;
+        std::string name;
+        bool operator==(const Read&) const = default;
+    };
+    auto pass = [](Rig& r) {
+        kv::Store& st = r.st();
+        st.curset = 1;
+        st.curname = st.setname[1];
+        kv::reread_current_set(r.p());
+        Read got{r.work(st.readcount[1]), {}, st.setname[1]};
+        for (int i = 1; i <= st.ncomments; ++i) got.comments.push_back(st.comment[std::size_t(i)]);
+        return got;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        kv::Store& st = r.st();
+        r.file("A.DAT", crlf(base));
+        st.nsets = 2;
+        st.setname[1] = "A.DAT";
+        st.ncolumns[1] = 3;
+        st.tabsep[1] = true;
+        st.ycolumn[1] = 3;
+        st.xscale[1] = 2;
+        st.allresident = false;
+        r.p().plot.plotall = true;
+        const Read first = pass(r);
+        ASSERT_EQ(first.points, (Points{{6, 300}, {2, 100}, {4, 200}}));
+        ASSERT_TRUE(st.passmemo[1].valid);
+        ASSERT_EQ(pass(r), first);
+        c.change(r);
+        const std::string name = st.setname[1];
+        const Read got = pass(r);
+        // What a first reading gives: the same pass with nothing kept from before.
+        st.passmemo[1] = {};
+        st.setname[1] = name;
+        const Read want = pass(r);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(got != first, c.differs);
+    }
+}

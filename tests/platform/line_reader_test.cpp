@@ -3,12 +3,14 @@
 #include "platform/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -138,6 +140,71 @@ TEST_F(LineFiles, Errors) {
             EXPECT_EQ(e.code(), code) << name;
         }
     }
+}
+
+// A reader says which bytes its lines came from, so that a later reader of the file can tell
+// whether it holds them still: every byte read counts, to the file's end where it was met, and
+// nothing after the part read.
+TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += std::to_string(i) + " " + std::to_string(2 * i) + "\r\n";
+    std::string buffer;
+    // Read whole, and read only as far as the first 100 lines (a reader that stops early).
+    for (const int lines : {-1, 100}) {
+        SCOPED_TRACE(lines);
+        const std::string path = put(text);
+        LineReader::Seen seen;
+        {
+            LineReader in(path, buffer);
+            for (int i = 0; (lines < 0 || i < lines) && !in.eof(); ++i) in.next();
+            ASSERT_TRUE(in.read_once());
+            seen = in.seen();
+            EXPECT_EQ(seen.at_end, lines < 0);
+        }
+        struct Change {
+            const char* what;
+            std::size_t at;  // where a byte is changed (npos: one is added at the end)
+            bool still;
+        };
+        const std::size_t far = text.size() - 3;  // past all a reader of 100 lines reads
+        for (const Change& c : {Change{"nothing", std::string::npos - 1, true},
+                                Change{"the first byte", 0, false},
+                                Change{"a byte near the end", far, lines > 0},
+                                Change{"a byte added", std::string::npos, lines > 0}}) {
+            SCOPED_TRACE(c.what);
+            std::string now = text;
+            if (c.at == std::string::npos)
+                now += "7";
+            else if (c.at < now.size())
+                now[c.at] = '9';
+            put(now);
+            LineReader again(path, buffer);
+            ASSERT_EQ(again.holds_what_was_seen(seen), c.still);
+            if (c.still)
+                EXPECT_TRUE(again.eof());  // nothing left to read: the caller has it
+            else
+                EXPECT_EQ(all_lines(again), split_lines(now));  // read again from its first line
+        }
+    }
+    // A reader that went back to the first line may hold lines of bytes read before: its lines
+    // are not the bytes it saw alone.
+    LineReader back(put(text), buffer);
+    back.next();
+    EXPECT_TRUE(back.read_once());
+    back.rewind();
+    EXPECT_FALSE(back.read_once());
+}
+
+// A FIFO's bytes are gone once read: what was read from it is no plain file's.
+TEST_F(LineFiles, AFifoIsNotReadOnce) {
+    const std::string path = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(path) << "1 2\n"; });
+    std::string buffer;
+    LineReader in(path, buffer);
+    EXPECT_EQ(all_lines(in), std::vector<std::string>{"1 2"});
+    EXPECT_FALSE(in.read_once());
+    writer.join();
 }
 
 }  // namespace

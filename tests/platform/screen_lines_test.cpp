@@ -2,6 +2,10 @@
 // were drawn alone, whatever window or screen mode the one before was drawn in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/screen.h"
@@ -71,6 +75,73 @@ TEST(ScreenLines, PolylineIsItsSegmentsDrawnOneByOne) {
             if (one[k]) expected[k] = std::uint8_t(i);
     }
     EXPECT_EQ(all.pixels(), expected);
+}
+
+// Ends just off the screen, within the margin lines are clipped to, are rounded as floor(v + 0.5)
+// rounds them (-1.7 to -2, not -1), so that the line crosses the edge where it would.
+TEST(ScreenLines, EndsJustOffTheScreenRoundDown) {
+    const Segment cases[] = {{-1.7, 0.2, 20.2, 5.3},    {-0.6, -1.6, 30.4, 12.5},
+                             {-1.2, 300.6, 40.5, 349.2}, {639.6, 340.1, 600.5, 349.8},
+                             {-1.5, -1.5, 9.5, 2.5},     {-0.5, 10.5, 6.5, -1.5}};
+    for (const Segment& c : cases) {
+        kv::Screen s, ref;
+        for (kv::Screen* k : {&s, &ref}) {
+            k->open(640, 350, 80, 16);
+            k->set_window(0, 349, 639, 0);  // world coordinates are pixels
+        }
+        s.line(c.x1, c.y1, c.x2, c.y2, 5);
+        auto r = [](double v) { return int(std::floor(v + 0.5)); };
+        ref.line_px(r(c.x1), r(c.y1), r(c.x2), r(c.y2), 5);
+        EXPECT_EQ(s.pixels(), ref.pixels()) << c.x1 << "," << c.y1;
+    }
+}
+
+// A set's lines are drawn from its points scaled a block at a time: every segment must come out
+// pixel for pixel as line() draws it from the world coordinates, at halves of a pixel (the
+// rounding), just off the screen's edges (the clip margin), far off it and at non-finite points.
+TEST(ScreenLines, ScaledPointsDrawWhatLinesDraw) {
+    struct Window {
+        double x1, y1, x2, y2;
+    };
+    // The first window puts the world's whole and half numbers on pixels and their halves.
+    for (const Window& w : {Window{0, 349, 639, 0}, Window{-2, -1, 4, 3}, Window{1e6, -3e-5, 1e6 + 7, 4e-5},
+                            Window{-3.4e38, -1, 3.4e38, 1}}) {
+        std::mt19937 rng(17);
+        std::vector<float> x, y;
+        const float halves[] = {-2.5f, -2, -1.5f, -1, -0.5f, 0, 0.5f, 638.5f, 639, 639.5f, 640,
+                                640.5f, 348.5f, 349.5f, 350.5f};
+        for (int i = 0; i < 3000; ++i) {
+            const double fx = std::uniform_real_distribution<double>(-0.05, 1.05)(rng);
+            const double fy = std::uniform_real_distribution<double>(-0.05, 1.05)(rng);
+            float px = float(w.x1 + fx * (w.x2 - w.x1)), py = float(w.y1 + fy * (w.y2 - w.y1));
+            if (i % 7 == 0 && w.x1 == 0) {
+                px = halves[rng() % std::size(halves)] + float(rng() % 3);
+                py = halves[rng() % std::size(halves)] - float(rng() % 3);
+            }
+            if (i % 97 == 0) px = std::numeric_limits<float>::quiet_NaN();
+            if (i % 89 == 0) py = std::numeric_limits<float>::infinity();
+            if (i % 83 == 0) px = 3.4e38f;
+            x.push_back(px);
+            y.push_back(py);
+        }
+        kv::Screen lines, scaled;
+        for (kv::Screen* s : {&lines, &scaled}) {
+            s->open(640, 350, 80, 16);
+            s->set_window(w.x1, w.y1, w.x2, w.y2);
+        }
+        std::vector<double> px(x.size()), py(x.size());
+        scaled.scale_points(x.data(), y.data(), int(x.size()), px.data(), py.data());
+        for (std::size_t i = 1; i < x.size(); ++i) {
+            // A colour of its own for each few segments, so that a pixel too many or too few shows.
+            const int colour = 1 + int(i / 5 % 15);
+            lines.line(x[i - 1], y[i - 1], x[i], y[i], colour);
+            scaled.line_scaled(px[i - 1], py[i - 1], px[i], py[i], colour);
+            if (i % 50 == 0) {
+                ASSERT_EQ(lines.pixels(), scaled.pixels()) << w.x1 << " segment " << i;
+            }
+        }
+        EXPECT_EQ(lines.pixels(), scaled.pixels()) << w.x1;
+    }
 }
 
 }  // namespace
