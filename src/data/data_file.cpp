@@ -122,13 +122,22 @@ std::size_t first_visible(std::string_view line) {
     return i < line.size() ? i : none;
 }
 
-// A spreadsheet's #N/A, a missing value rather than a remark.
+// A spreadsheet's #N/A or error value (#VALUE!, #DIV/0!, ...) where a cell holds none: a missing
+// value rather than a remark.
 bool not_available(std::string_view rest) {
-    if (rest.size() < 4 || rest[0] != '#' || (rest[1] | 0x20) != 'n' || rest[2] != '/' ||
-        (rest[3] | 0x20) != 'a')
-        return false;
-    return rest.size() == 4 || rest[4] == ' ' || rest[4] == ',' || rest[4] == '\t' ||
-           rest[4] == ';' || rest[4] == '"';
+    static constexpr std::string_view words[] = {"#n/a",  "#value!", "#div/0!", "#num!",
+                                                 "#ref!", "#name?",  "#null!"};
+    for (std::string_view w : words) {
+        if (rest.size() < w.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < w.size() && same; ++i)
+            same = char(std::tolower(static_cast<unsigned char>(rest[i]))) == w[i];
+        if (!same) continue;
+        if (rest.size() == w.size()) return true;
+        const char after = rest[w.size()];
+        if (after == ' ' || after == ',' || after == '\t' || after == ';' || after == '"') return true;
+    }
+    return false;
 }
 
 // A field that begins with '#' begins a remark that runs to the end of the line, as in the
@@ -214,15 +223,21 @@ bool comma_separated(std::string_view line) {
 }
 
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
-// R's NA, a spreadsheet's #N/A). Read as 0 they would put a point where none was measured.
+// R's NA, a spreadsheet's #N/A and error values, null and None, a dash or a question mark for
+// no reading, a Fortran field of asterisks for a value too wide for it). Read as 0 they would
+// put a point where none was measured.
 bool no_value_word(std::string_view field) {
     std::string_view t = inside_quotes(field);
     if (t.empty()) return true;  // an empty cell, or an empty quoted one
+    if (t.find_first_not_of('-') == none || t.find_first_not_of('*') == none || t == "?")
+        return true;
+    if (not_available(t)) return true;
     if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
     std::string w(t.size(), ' ');
     std::transform(t.begin(), t.end(), w.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return w == "nan" || w == "inf" || w == "infinity" || w == "na" || w == "#n/a" || w == "n/a";
+    return w == "nan" || w == "inf" || w == "infinity" || w == "na" || w == "n/a" ||
+           w == "null" || w == "none";
 }
 
 // Which fields of a record hold such a word.

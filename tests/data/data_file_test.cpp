@@ -585,6 +585,14 @@ TEST(TakePoints, WordsForNoValueGiveNoPoint) {
         {"#N/A in TAB mode", "1\t2\n#n/a\t3\n4\t5\n", {{1, 2}, {4, 5}}, 0},
         {"n/a and Infinity", "1\t2\nn/a\t3\n4\tInfinity\n5\t6\n", {{1, 2}, {5, 6}}, 2},
         {"in a column not read", "1 2 nan\n3 4 inf\n", {{1, 2}, {3, 4}}, 0},
+        // A spreadsheet's error values are no remark: the columns after them stay in place (a
+        // line that begins with '#' is a remark all the same, as for #N/A).
+        {"a spreadsheet's error values", "1,2,3\n2,#DIV/0!,4\n#VALUE!,5,6\n3,#num!,7\n4,5,6\n",
+         {{1, 2}, {4, 5}}, 2},
+        {"an error value in list mode", "1 2\n2 #REF!\n4 5\n", {{1, 2}, {4, 5}}, 1},
+        {"dashes, asterisks and question marks", "1 2\n2 -\n3 ---\n4 ********\n5 ?\n6 7\n",
+         {{1, 2}, {6, 7}}, 4},
+        {"null and None", "1\t2\n2\tnull\nNone\t3\n4\t5\n", {{1, 2}, {4, 5}}, 2},
         {"a word that says nothing of the value still reads as 0", "1 2\n3 x\n",
          {{1, 2}, {3, 0}}, 0},
     };
