@@ -32,6 +32,42 @@ bool is_digit(char c) {
 // where a comma inside a field is the decimal mark.
 enum class Split { usual, semicolons, tabs };
 
+// A number written with separators between groups of three digits, as a spreadsheet writes a
+// cell's shown text: "1,234.5" and "1,234,567" (commas and a decimal point), or "1.234,5" and
+// "1.234.567" (points and a decimal comma). Its length at the start of t (0: no such number),
+// and the number without the groups' separators (a decimal point for the mark) in plain. A
+// single group without a decimal mark ("1,234") is not told apart from a decimal comma.
+std::size_t grouped_number(std::string_view t, std::string* plain) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t lead = i;
+    while (i < t.size() && i - lead < 3 && is_digit(t[i])) ++i;
+    if (i == lead || t[lead] == '0' || i == t.size() || (t[i] != ',' && t[i] != '.')) return 0;
+    const char group = t[i], mark = group == ',' ? '.' : ',';
+    std::string out(t.substr(0, i));
+    int groups = 0;
+    while (i + 3 < t.size() && t[i] == group && is_digit(t[i + 1]) && is_digit(t[i + 2]) &&
+           is_digit(t[i + 3]) && (i + 4 == t.size() || !is_digit(t[i + 4]))) {
+        out.append(t.substr(i + 1, 3));
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0) return 0;
+    bool decimals = false;
+    if (i < t.size() && t[i] == mark) {
+        decimals = true;
+        out += '.';
+        for (++i; i < t.size() && is_digit(t[i]); ++i) out += t[i];
+    }
+    if (groups < 2 && !decimals) return 0;
+    // A number that goes on (another separator, an exponent) is none of these.
+    if (i < t.size() && (t[i] == ',' || t[i] == '.' || t[i] == 'E' || t[i] == 'e' ||
+                         t[i] == 'D' || t[i] == 'd'))
+        return 0;
+    if (plain) *plain = std::move(out);
+    return i;
+}
+
 // A TAB line is split at its TABs alone when a field holds a decimal comma (a digit, one comma,
 // a digit) and no field holds a blank inside or a second comma: "0,5<TAB>1,25", as a
 // spreadsheet in a decimal-comma language writes its TAB-separated text.
@@ -46,7 +82,9 @@ bool decimal_comma_tabs(std::string_view line) {
             const std::string_view f = field.substr(a, b - a + 1);
             if (f.find(' ') != none) return false;
             const std::size_t c = f.find(',');
-            if (c != none) {
+            if (c != none && grouped_number(f, nullptr) == f.size()) {
+                decimal_comma = true;  // "1,234.5", "1.234,5": one number, not two fields
+            } else if (c != none) {
                 if (f.find(',', c + 1) != none) return false;
                 decimal_comma |= c > 0 && c + 1 < f.size() && is_digit(f[c - 1]) && is_digit(f[c + 1]);
             }
@@ -187,10 +225,18 @@ Line line_kind(std::string_view line) {
     return any_number_from(line, first_field(line, split), split) ? Line::data : Line::no_number;
 }
 
-// A field's number; in the split at semicolons its comma is a decimal point.
+// A field's number; in the split at semicolons (or at TABs alone) its comma is a decimal point,
+// and a number in groups of three digits is read without the groups' separators.
 bool field_value(std::string_view text, Split split, float& value, std::size_t& used) {
     const std::size_t comma = text.find(',');
-    if (split == Split::usual || comma == none) return file_value(text, value, used);
+    if (split == Split::usual) return file_value(text, value, used);
+    std::string plain;
+    if (const std::size_t n = grouped_number(text, &plain)) {
+        used = n;
+        std::size_t plain_used;
+        return file_value(plain, value, plain_used);
+    }
+    if (comma == none) return file_value(text, value, used);
     std::string point(text);
     point[comma] = '.';
     return file_value(point, value, used);

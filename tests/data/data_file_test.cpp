@@ -351,6 +351,31 @@ TEST(TakePoints, ListModeReadsAStreamOfNumbers) {
     EXPECT_EQ(d.points(), (Points{{1, 2}, {3, 4}, {6, 7}}));
 }
 
+// A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
+// no fields (split at semicolons or at TABs alone), a number in groups of three digits is read
+// whole: "1.234,5" was 1.234 and "1,234,567" three fields.
+TEST(TakePoints, NumbersInGroupsOfThreeDigits) {
+    struct Case {
+        std::string name, text;
+        Points points;
+    };
+    const std::vector<Case> cases = {
+        {"points and a decimal comma", "1.234,5;2\n12.345.678;3\n-1.000,25;0,5\n",
+         {{1234.5f, 2}, {12345678, 3}, {-1000.25f, 0.5f}}},
+        {"commas and a decimal point", "1,234.5\t2\n1,234,567\t3\n0,5\t1,25\n",
+         {{1234.5f, 2}, {1234567, 3}, {0.5f, 1.25f}}},
+        // No group: a decimal point or comma as before; one group alone is a decimal mark.
+        {"no groups", "0.125;1,5\n1.5;0,5\n", {{0.125f, 1.5f}, {1.5f, 0.5f}}},
+        {"groups of two digits are none", "1.25.2026;5\n", {{1.25f, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        fx.read(c.text);
+        EXPECT_EQ(fx.points(), c.points);
+    }
+}
+
 // A file whose first record holds a comma is read line by line, as every CSV file is meant: an
 // empty cell, or a row that ends before its last cells, leaves that row's point out (and says
 // so) instead of moving every later number into the column before its own.
