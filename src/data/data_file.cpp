@@ -135,6 +135,11 @@ FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split:
         return {end, i < n ? i : none};
     }
     std::size_t i = from;
+    // A field in double quotes holds what separates fields elsewhere: "1,234.5" is one field.
+    if (i < n && line[i] == '"') {
+        const std::size_t close = line.find('"', i + 1);
+        if (close != none) i = close + 1;
+    }
     while (i < n && line[i] != ' ' && line[i] != ',' && line[i] != '\t') ++i;
     const std::size_t end = i;
     while (i < n && line[i] == ' ') ++i;
@@ -242,9 +247,40 @@ bool field_value(std::string_view text, Split split, float& value, std::size_t& 
     return file_value(point, value, used);
 }
 
-bool field_value(std::string_view text, Split split, float& value) {
-    std::size_t used;
-    return field_value(text, split, value, used);
+// The number of a field in double quotes, read from the text inside them (used: how much of it
+// the number takes). Quotes keep a cell's separators in it, so that a number in groups of three
+// digits is read whole ("1,234.5"; in a file of commas "2,000" too), and so is a decimal comma
+// ("1,5", "0,125", as a decimal-comma spreadsheet quotes it in a file of commas).
+bool quoted_value(std::string_view inside, float& value, std::size_t& used) {
+    std::string plain;
+    if (!inside.empty() && grouped_number(inside, &plain) == inside.size()) {
+        used = inside.size();
+        std::size_t plain_used;
+        return file_value(plain, value, plain_used);
+    }
+    const std::size_t comma = inside.find(',');
+    const std::size_t lead = !inside.empty() && (inside[0] == '+' || inside[0] == '-') ? 1 : 0;
+    if (comma != none && comma > lead && comma - lead <= 3 && inside[lead] != '0' &&
+        inside.size() == comma + 4 &&
+        std::all_of(inside.begin() + std::ptrdiff_t(lead), inside.end(),
+                    [](char c) { return is_digit(c) || c == ','; })) {
+        used = inside.size();
+        plain = std::string(inside.substr(0, comma)) + std::string(inside.substr(comma + 1));
+        std::size_t plain_used;
+        return file_value(plain, value, plain_used);
+    }
+    if (comma != none && comma > 0 && inside.find_first_of(",.", comma + 1) == none &&
+        inside.find('.') == none && is_digit(inside[comma - 1]) && comma + 1 < inside.size() &&
+        is_digit(inside[comma + 1]))
+        return field_value(inside, Split::semicolons, value, used);
+    return file_value(inside, value, used);
+}
+
+// A field's number, in double quotes or not.
+bool field_number(std::string_view field, Split split, float& value, std::size_t& used) {
+    if (split == Split::usual && !field.empty() && field[0] == '"')
+        return quoted_value(inside_quotes(field), value, used);
+    return field_value(unquoted(field), split, value, used);
 }
 
 bool is_separator(char c) {
@@ -319,7 +355,9 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
         const bool number_here = begins_number(text);
         if (number_here) {
             number = true;
-            if (convert && !field_value(text, split, value)) return Record::too_large;
+            std::size_t used;
+            if (convert && !field_number(line.substr(p, f.end - p), split, value, used))
+                return Record::too_large;
         }
         if (convert && j <= maxcolumns) {
             st.field[std::size_t(j)] = value;
@@ -515,7 +553,7 @@ bool whole_number(std::string_view field, Split split) {
     if (!begins_number(text)) return false;
     float value;
     std::size_t used = 0;
-    return !field_value(text, split, value, used) || used == text.size();
+    return !field_number(field, split, value, used) || used == text.size();
 }
 
 // Whether a line's first field is a number. A header of an instrument or a spreadsheet may hold

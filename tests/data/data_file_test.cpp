@@ -376,6 +376,30 @@ TEST(TakePoints, NumbersInGroupsOfThreeDigits) {
     }
 }
 
+// A CSV file's double quotes keep a cell's commas in it: the cell is one field, and its number
+// is read whole (before, "1,234.50" gave the fields "1 and 234.50" and every later column moved).
+TEST(TakePoints, QuotedCellsKeepTheirCommas) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+    };
+    const std::vector<Case> cases = {
+        {"thousands", "\"B\",\"R\"\n\"1,234.50\",\"2\"\n\"2,000\",3\n\"-1,000,000\",\"4\"\n", 2,
+         {{1234.5f, 2}, {2000, 3}, {-1000000, 4}}},
+        {"decimal commas", "\"t\",\"U\"\n\"0,5\",\"1,25\"\n\"1,5\",\"0,125\"\n", 2,
+         {{0.5f, 1.25f}, {1.5f, 0.125f}}},
+        {"a blank inside", "\"1\",\"2\",\"run 7, up\"\n\"3\",\"4\",\"run 8\"\n", 3, {{1, 2}, {3, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        fx.read(c.text);
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        EXPECT_EQ(fx.points(), c.points);
+    }
+}
+
 // A file whose first record holds a comma is read line by line, as every CSV file is meant: an
 // empty cell, or a row that ends before its last cells, leaves that row's point out (and says
 // so) instead of moving every later number into the column before its own.
