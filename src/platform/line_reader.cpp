@@ -85,6 +85,8 @@ void LineReader::start() {
         end_ = 0;
         offset_ = 0;
         done_ = false;
+        utf16_ = Utf16::unknown;
+        odd_ = -1;
         data_ = buf_->data();
         while (end_ < 3 && fill()) {
         }
@@ -108,10 +110,25 @@ bool LineReader::fill() {
     }
     if (end_ == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the buffer
     data_ = buf.data();
-    const std::size_t n = read_some(end_, buf.size() - end_);
+    std::size_t n = read_some(end_, buf.size() - end_);
     if (n == 0) {
         done_ = true;
         return false;
+    }
+    // A file that begins with the byte-order mark of UTF-16 (as a spreadsheet saves "Unicode
+    // text") is read as the characters it holds; those beyond Latin-1 become '?'.
+    if (utf16_ == Utf16::unknown && end_ + n >= 2) {
+        const auto b0 = static_cast<unsigned char>(data_[0]),
+                   b1 = static_cast<unsigned char>(data_[1]);
+        utf16_ = b0 == 0xFF && b1 == 0xFE   ? Utf16::little
+                 : b0 == 0xFE && b1 == 0xFF ? Utf16::big
+                                            : Utf16::no;
+        if (utf16_ != Utf16::no) {
+            n = narrow_utf16(2, end_ + n, 0);
+            end_ = 0;
+        }
+    } else if (utf16_ == Utf16::little || utf16_ == Utf16::big) {
+        n = narrow_utf16(end_, end_ + n, end_);
     }
     const void* z = std::memchr(data_ + end_, '\x1a', std::size_t(n));
     if (z) {
@@ -121,6 +138,23 @@ bool LineReader::fill() {
         end_ += std::size_t(n);
     }
     return true;
+}
+
+std::size_t LineReader::narrow_utf16(std::size_t from, std::size_t to, std::size_t out) {
+    auto* b = reinterpret_cast<unsigned char*>(buf_->data());
+    const std::size_t start = out;
+    auto unit = [&](unsigned first, unsigned second) {
+        const unsigned u = utf16_ == Utf16::little ? first | second << 8 : first << 8 | second;
+        b[out++] = static_cast<unsigned char>(u < 256 ? u : '?');
+    };
+    std::size_t i = from;
+    if (odd_ >= 0 && i < to) {
+        unit(unsigned(odd_), b[i++]);
+        odd_ = -1;
+    }
+    for (; i + 1 < to; i += 2) unit(b[i], b[i + 1]);  // out never passes i: two bytes give one
+    if (i < to) odd_ = b[i];                          // half a unit, completed by the next read
+    return out - start;
 }
 
 std::size_t LineReader::read_some(std::size_t at, std::size_t n) {

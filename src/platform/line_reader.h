@@ -55,6 +55,8 @@ class LineReader {
     std::size_t find(char c, std::size_t& cache);
     // Reads at most n bytes at buf_->data() + at; what it read is taken into the digest.
     std::size_t read_some(std::size_t at, std::size_t n);
+    // The UTF-16 bytes of the buffer from `from` to `to` as characters from `out` on; how many.
+    std::size_t narrow_utf16(std::size_t from, std::size_t to, std::size_t out);
 
     int fd_ = -1;
     std::string* buf_ = nullptr;
@@ -66,6 +68,8 @@ class LineReader {
     std::size_t cr_ = std::string::npos, lf_ = std::string::npos;
 
     bool regular_ = false, rewound_ = false;
+    enum class Utf16 { unknown, no, little, big } utf16_ = Utf16::unknown;
+    int odd_ = -1;  // the first byte of a UTF-16 unit whose second is not read yet
     std::uint64_t offset_ = 0;  // where in the file the next read begins
     Seen seen_;
     std::unique_ptr<Digest> digest_;

@@ -419,11 +419,11 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
     return negative ? -v : v;
 }
 
-// The numeric reading rule, with the count of significant digits (from the first non-zero digit to
-// the last). A number of up to 19 digits whose value m * 10^e10 takes one exact operation in
+// The numeric reading rule, and whether the number has at most six significant digits (from the
+// first non-zero digit to the last). A number of up to 19 digits whose value m * 10^e10 takes one exact operation in
 // double is converted directly, which gives the correctly rounded double strtod gives; the others
 // go to strtod.
-[[gnu::noinline]] double scan_any_number(std::string_view s, std::size_t& used, int& sig) {
+[[gnu::noinline]] double scan_any_number(std::string_view s, std::size_t& used, bool& six) {
     const char* const begin = s.data();
     const char* const end = begin + s.size();
     const char* p = begin;
@@ -445,21 +445,21 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
     }
     if (int_end == int_begin && frac == 0) {
         used = 0;
-        sig = 0;
+        six = true;
         return 0;
     }
     const char* const digits_end = p;
     // run: the digits from the first non-zero one; sig: without the zeros at the end of them.
     const char* first = int_begin;
     while (first < digits_end && (*first == '0' || *first == '.')) ++first;
-    int run = 0;
-    sig = 0;
+    int run = 0, sig = 0;
     if (first < digits_end) {
         run = int(digits_end - first) - (point && first < int_end);
         int zeros = 0;
         for (const char* q = digits_end - 1; *q == '0' || *q == '.'; --q) zeros += *q == '0';
         sig = run - zeros;
     }
+    six = sig <= 6;
     long expo = 0;
     if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
         const char* q = p + 1;
@@ -507,7 +507,7 @@ int significant_digits(std::uint64_t m) {
 
 // The usual number, of at most 15 digits and a power of ten that one exact operation applies,
 // read here in one pass; any other text by scan_any_number.
-double scan_number(std::string_view s, std::size_t& used, int& sig) {
+double scan_number(std::string_view s, std::size_t& used, bool& six) {
     const char* const begin = s.data();
     const char* const end = begin + s.size();
     const char* p = begin;
@@ -525,7 +525,7 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
         frac = int(p - frac_begin);
         count += frac;
     }
-    if (count == 0 || count > 15) return scan_any_number(s, used, sig);
+    if (count == 0 || count > 15) return scan_any_number(s, used, six);
     int e10 = -frac;
     if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
         const char* q = p + 1;
@@ -534,19 +534,19 @@ double scan_number(std::string_view s, std::size_t& used, int& sig) {
         const char* const d0 = q;
         int expo = 0;
         while (q < end && is_digit(*q) && q - d0 < 4) expo = expo * 10 + (*q++ - '0');
-        if (q < end && is_digit(*q)) return scan_any_number(s, used, sig);
+        if (q < end && is_digit(*q)) return scan_any_number(s, used, six);
         if (q > d0) {  // an exponent needs a digit; "5e" is the number 5
             e10 += eneg ? -expo : expo;
             p = q;
         }
     }
-    if (e10 < -22 || e10 > 22) return scan_any_number(s, used, sig);
+    if (e10 < -22 || e10 > 22) return scan_any_number(s, used, six);
     used = std::size_t(p - begin);
     if (m == 0) {
-        sig = 0;
+        six = true;
         return negative ? -0.0 : 0.0;
     }
-    sig = significant_digits(m);
+    six = m < 1000000 || significant_digits(m) <= 6;
     const double v = e10 < 0 ? double(m) / exact_pow10[-e10] : double(m) * exact_pow10[e10];
     return negative ? -v : v;
 }
@@ -605,25 +605,25 @@ double read_number(std::string_view text) {
 }
 
 double read_number(std::string_view text, std::size_t& used) {
-    int sig;
-    return scan_number(text, used, sig);
+    bool six;
+    return scan_number(text, used, six);
 }
 
 bool read_single(std::string_view text, float& value, std::size_t& used) {
-    int sig;
-    double v = scan_number(text, used, sig);
+    bool six;
+    double v = scan_number(text, used, six);
     if (!(std::fabs(v) <= FLT_MAX)) return false;
     float f = float(v);
     // A number of six digits or fewer becomes the single at or just above it in size, never the
     // one just below: num_text cuts digits, so the number then writes again as it was given, and
-    // equal decimals are equal values wherever they come from.
-    if (sig <= 6 && std::fabs(f) >= FLT_MIN && std::fabs(double(f)) < std::fabs(v)) {
-        // The next single further from zero (f lies below FLT_MAX in size: v is above it).
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        ++bits;
-        std::memcpy(&f, &bits, sizeof f);
-    }
+    // equal decimals are equal values wherever they come from. The next single further from zero
+    // (f lies below FLT_MAX in size: v is above it) is one more in f's bits, added without a
+    // branch: which way a value rounds is as good as random.
+    const bool up = six & (std::fabs(f) >= FLT_MIN) & (std::fabs(double(f)) < std::fabs(v));
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits += std::uint32_t(up);
+    std::memcpy(&f, &bits, sizeof f);
     value = f;
     return true;
 }

@@ -195,6 +195,32 @@ TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
     EXPECT_FALSE(back.read_once());
 }
 
+// A spreadsheet's "Unicode text" is UTF-16 with its byte-order mark: its lines are read as the
+// characters they hold (before, every other byte was a NUL and no line held a number).
+TEST_F(LineFiles, Utf16TextIsReadAsItsCharacters) {
+    std::string text = "B (T)\tR (\xCE\xA9)\r\n";  // an Omega, beyond Latin-1
+    for (int i = 0; i < 9000; ++i) text += std::to_string(i) + ",5\t" + std::to_string(-i) + "\r\n";
+    std::vector<std::string> want = split_lines(text);
+    want[0] = "B (T)\tR (?)";
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned u = static_cast<unsigned char>(text[i]);
+            if (u == 0xCE) {  // the two bytes of the Omega are one unit, U+03A9
+                u = 0x3A9;
+                ++i;
+            }
+            const char lo = char(u & 0xFF), hi = char(u >> 8);
+            bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        ASSERT_GT(bytes.size(), 2u * 65536);  // lines across the buffer's reads
+        std::string buffer;
+        LineReader in(put(bytes), buffer);
+        EXPECT_EQ(all_lines(in), want);
+    }
+}
+
 // A FIFO's bytes are gone once read: what was read from it is no plain file's.
 TEST_F(LineFiles, AFifoIsNotReadOnce) {
     const std::string path = (dir / "fifo").string();
