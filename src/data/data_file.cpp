@@ -742,11 +742,18 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 }
                 if (i == n || (t[i] == '#' && !not_available({t + i, n - i}))) break;
                 // The number is read from the rest of the line: it ends before any separator.
+                // An item in double quotes runs to the closing one, blanks and commas in it, as
+                // the columns are counted.
                 const std::size_t quote = t[i] == '"' ? 1 : 0;
                 const std::string_view rest(t + i + quote, n - i - quote);
+                std::size_t quoted_end = i;
+                if (quote) {
+                    const std::size_t close = rest.find('"');
+                    if (close != none) quoted_end = i + 1 + close + 1;
+                }
                 const bool begins = begins_number(rest);
                 auto item = [&] {
-                    std::size_t e = i;
+                    std::size_t e = quoted_end;
                     while (e < n && !is_separator(t[e])) ++e;
                     return std::string_view(t + i, e - i);
                 };
@@ -770,7 +777,9 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                         float value = 0;
                         std::size_t used;
                         if (begins && k < maxpoints) {
-                            if (!file_value(rest, value, used)) {
+                            const bool ok = quote ? quoted_value(inside_quotes(item()), value, used)
+                                                  : file_value(rest, value, used);
+                            if (!ok) {
                                 r.too_large_line = f.line();
                                 more = false;
                                 break;
@@ -780,6 +789,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                         more = take(value, none_there);
                     }
                 }
+                i = std::max(i, quoted_end);
                 while (i < n && !is_separator(t[i])) ++i;
             }
             if (!number) ++f.skipped;

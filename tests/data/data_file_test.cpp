@@ -398,6 +398,14 @@ TEST(TakePoints, QuotedCellsKeepTheirCommas) {
         EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
         EXPECT_EQ(fx.points(), c.points);
     }
+    // Apart by blanks, as R's write.table writes its quoted row names: a name with a blank in it
+    // is one item of the stream, as it is one column.
+    Fixture names;
+    names.st->xcolumn[1] = 2;
+    names.st->ycolumn[1] = 3;
+    names.read("\"sample A\" 1 2\n\"sample B\" \"3\" 4\n\"C\" 5 6\n");
+    EXPECT_EQ(names.st->ncolumns[1], 3);
+    EXPECT_EQ(names.points(), (Points{{1, 2}, {3, 4}, {5, 6}}));
 }
 
 // A file whose first record holds a comma is read line by line, as every CSV file is meant: an
