@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -12,11 +13,41 @@ namespace kv {
 
 namespace {
 
+// The whole file, and a gzip'd one unpacked in one call into the size its trailer gives: no
+// window and no buffers to allocate for a font of a few kilobytes. Anything else (several
+// members, a trailer that does not fit) goes through gzread, as before.
 std::vector<std::uint8_t> read_gz(const std::string& path) {
+    std::vector<std::uint8_t> raw;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t chunk[4096];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            raw.insert(raw.end(), chunk, chunk + n);
+        const bool failed = std::ferror(in);
+        std::fclose(in);
+        if (!failed && (raw.size() < 2 || raw[0] != 0x1f || raw[1] != 0x8b)) return raw;
+        if (!failed && raw.size() >= 18) {
+            const std::size_t t = raw.size() - 4;
+            const std::size_t size =
+                raw[t] | raw[t + 1] << 8 | raw[t + 2] << 16 | std::size_t(raw[t + 3]) << 24;
+            std::vector<std::uint8_t> out(size);
+            z_stream z{};
+            if (size > 0 && size < (1u << 24) && inflateInit2(&z, 16 + MAX_WBITS) == Z_OK) {
+                z.next_in = raw.data();
+                z.avail_in = uInt(raw.size());
+                z.next_out = out.data();
+                z.avail_out = uInt(size);
+                const int r = inflate(&z, Z_FINISH);
+                const bool whole = r == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
+                inflateEnd(&z);
+                if (whole) return out;
+            }
+        }
+    }
     gzFile f = gzopen(path.c_str(), "rb");
     if (!f) throw std::runtime_error("cannot open console font " + path);
     std::vector<std::uint8_t> data;
-    std::uint8_t buf[65536];
+    std::uint8_t buf[16384];
     int n;
     while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
     gzclose(f);
