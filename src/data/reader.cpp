@@ -218,7 +218,7 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
     std::optional<LineReader> own;
     if (!opened) {
         try {
-            own.emplace(name, st.readbuffer);
+            own.emplace(name, st.readbuffer, !new_set);  // a pass keeps what it read
         } catch (const Error& e) {
             // In a pass, a file that cannot be read is asked for as a missing one is.
             if (e.code() != errcode::access || !new_set) {

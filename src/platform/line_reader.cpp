@@ -37,7 +37,7 @@ constexpr std::size_t unknown = std::string::npos;
 
 }  // namespace
 
-LineReader::LineReader(std::string_view name, std::string& buffer) : buf_(&buffer) {
+LineReader::LineReader(std::string_view name, std::string& buffer, bool digest) : buf_(&buffer) {
     path_ = resolve_name(name);
     fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw Error(file_error_code(errno), "cannot open " + path_);
@@ -48,7 +48,7 @@ LineReader::LineReader(std::string_view name, std::string& buffer) : buf_(&buffe
     }
     regular_ = S_ISREG(st.st_mode);
     try {
-        digest_ = std::make_unique<Digest>();
+        if (digest) digest_ = std::make_unique<Digest>();
         if (buf_->size() < chunk) buf_->resize(chunk);
         start();
     } catch (...) {
@@ -167,9 +167,8 @@ std::size_t LineReader::read_some(std::size_t at, std::size_t n) {
     // After a rewind the bytes come again: only those past the ones seen are new.
     if (to > seen_.bytes) {
         const std::size_t fresh = std::size_t(to - seen_.bytes);
-        digest_->add(buf_->data() + at + (std::size_t(got) - fresh), fresh);
+        if (digest_) digest_->add(buf_->data() + at + (std::size_t(got) - fresh), fresh);
         seen_.bytes = to;
-        digest_->into(seen_);
     } else if (got == 0 && offset_ == seen_.bytes) {
         seen_.at_end = true;
     }
@@ -177,8 +176,15 @@ std::size_t LineReader::read_some(std::size_t at, std::size_t n) {
     return std::size_t(got);
 }
 
+LineReader::Seen LineReader::seen() const {
+    Seen s = seen_;
+    if (digest_) digest_->into(s);
+    return s;
+}
+
 bool LineReader::holds_what_was_seen(const Seen& earlier) {
     if (fd_ < 0) return false;
+    if (!digest_) digest_ = std::make_unique<Digest>();
     auto from_the_first_byte = [&] {
         if (lseek(fd_, 0, SEEK_SET) < 0)
             throw Error(file_error_code(errno), "cannot read " + path_);
@@ -194,7 +200,7 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
         same = read_some(0, std::size_t(std::min<std::uint64_t>(buf_->size(), left))) > 0;
     }
     if (same && earlier.at_end) same = read_some(0, 1) == 0;
-    same = same && seen_ == earlier;
+    same = same && seen() == earlier;
     if (same) {
         done_ = true;  // nothing to read again: the caller has what these bytes gave
         pos_ = end_ = 0;

@@ -13,8 +13,9 @@ namespace kv {
 class LineReader {
   public:
     // A file, read through buffer (grown when a line does not fit, which may throw
-    // std::bad_alloc). Throws Error: 53 missing, 75 not readable.
-    LineReader(std::string_view name, std::string& buffer);
+    // std::bad_alloc); with digest, the digest of the bytes read is kept for seen(). Throws
+    // Error: 53 missing, 75 not readable.
+    LineReader(std::string_view name, std::string& buffer, bool digest = false);
     // A text in memory.
     explicit LineReader(std::string_view text);
     LineReader(const LineReader&) = delete;
@@ -38,10 +39,11 @@ class LineReader {
         bool at_end = false;
         bool operator==(const Seen&) const = default;
     };
-    const Seen& seen() const { return seen_; }
-    // Whether the lines given so far were read once, in one go from a plain file, so that they
-    // depend on the bytes seen alone (after a rewind they may hold bytes read before it).
-    bool read_once() const { return regular_ && !rewound_; }
+    Seen seen() const;
+    // Whether the lines given so far were read once, in one go from a plain file, with a digest
+    // kept, so that they depend on the bytes seen alone (after a rewind they may hold bytes read
+    // before it).
+    bool read_once() const { return regular_ && !rewound_ && digest_; }
     // Whether the file begins with the bytes an earlier reader of it saw (and, where that one met
     // the file's end, holds no more), read again. If so, no line is left to read; if not, the
     // lines start from the first, as in a reader just opened.

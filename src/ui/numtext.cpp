@@ -616,14 +616,14 @@ bool read_single(std::string_view text, float& value, std::size_t& used) {
     float f = float(v);
     // A number of six digits or fewer becomes the single at or just above it in size, never the
     // one just below: num_text cuts digits, so the number then writes again as it was given, and
-    // equal decimals are equal values wherever they come from. The next single further from zero
-    // (f lies below FLT_MAX in size: v is above it) is one more in f's bits, added without a
-    // branch: which way a value rounds is as good as random.
-    const bool up = six & (std::fabs(f) >= FLT_MIN) & (std::fabs(double(f)) < std::fabs(v));
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits += std::uint32_t(up);
-    std::memcpy(&f, &bits, sizeof f);
+    // equal decimals are equal values wherever they come from.
+    if (six && std::fabs(f) >= FLT_MIN && std::fabs(double(f)) < std::fabs(v)) {
+        // The next single further from zero (f lies below FLT_MAX in size: v is above it).
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        ++bits;
+        std::memcpy(&f, &bits, sizeof f);
+    }
     value = f;
     return true;
 }

@@ -155,7 +155,7 @@ TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
         const std::string path = put(text);
         LineReader::Seen seen;
         {
-            LineReader in(path, buffer);
+            LineReader in(path, buffer, true);
             for (int i = 0; (lines < 0 || i < lines) && !in.eof(); ++i) in.next();
             ASSERT_TRUE(in.read_once());
             seen = in.seen();
@@ -188,7 +188,7 @@ TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
     }
     // A reader that went back to the first line may hold lines of bytes read before: its lines
     // are not the bytes it saw alone.
-    LineReader back(put(text), buffer);
+    LineReader back(put(text), buffer, true);
     back.next();
     EXPECT_TRUE(back.read_once());
     back.rewind();
@@ -227,7 +227,7 @@ TEST_F(LineFiles, AFifoIsNotReadOnce) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(path) << "1 2\n"; });
     std::string buffer;
-    LineReader in(path, buffer);
+    LineReader in(path, buffer, true);
     EXPECT_EQ(all_lines(in), std::vector<std::string>{"1 2"});
     EXPECT_FALSE(in.read_once());
     writer.join();
