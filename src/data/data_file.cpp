@@ -700,8 +700,9 @@ PointsRead take_points(Store& st, int set, DataText& f) {
         int j = 0;                // fields of the record so far
         long long skip_left = 0;  // numbers still to pass over for every Nth point
         // The next field of the stream; false when the reading stops.
+        long record_line = 0;     // the line the record so far began in
         auto take = [&](float value, bool none_there) {
-            ++j;
+            if (++j == 1) record_line = f.line();
             if (j <= maxcolumns) {
                 st.field[std::size_t(j)] = value;
                 no_value[std::size_t(j)] = none_there;
@@ -712,7 +713,11 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 r.truncated = true;
                 return false;
             }
+            const int had = k;
             if (!add_point()) return false;
+            // A point whose numbers stand in two lines: a record written over a line end, or
+            // a line short of a number, which moves the later numbers; the user is told.
+            if (k > had && f.line() != record_line) ++r.across_lines;
             skip_left = skip * ncol;
             return true;
         };

@@ -82,6 +82,7 @@ struct PointsRead {
     bool bad_column = false;  // xcolumn or ycolumn outside 1 ... column_limit
     long skipped = 0;         // lines without numbers passed over (a '#' first, or no number)
     long no_value = 0;        // records left out for a nan, inf, NA or #N/A as their X or Y
+    long across_lines = 0;    // points of a stream of numbers made of numbers of two lines
 };
 
 // The highest column a set's X or Y may be taken from.

@@ -294,15 +294,18 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         ui.show_message("Only the first 16300 points were read");
     st.truncation_told[c] = r.truncated;
     if (!admit_file(p)) return;
-    // Headers and remarks are no data; the user is told how many lines were left out. (A pass
-    // reading the set again has told it before.)
-    if (new_set && (r.skipped > 0 || r.no_value > 0)) {
+    // Headers and remarks are no data; the user is told how many lines were left out, how many
+    // points had no value, and how many a stream of numbers made of two lines. (A pass reading
+    // the set again has told it before.)
+    if (new_set && (r.skipped > 0 || r.no_value > 0 || r.across_lines > 0)) {
         ui.clear_status_row();
         std::string told;
-        if (r.skipped > 0) told = "Lines without numbers were skipped: " + int_text(double(r.skipped));
-        if (r.no_value > 0)
-            told += (told.empty() ? "" : "  ") + std::string("Points without a value left out: ") +
-                    int_text(double(r.no_value));
+        auto tell = [&](const char* what, long n) {
+            if (n > 0) told += (told.empty() ? "" : "  ") + std::string(what) + int_text(double(n));
+        };
+        tell("Lines without numbers were skipped: ", r.skipped);
+        tell("Points without a value left out: ", r.no_value);
+        tell("Points read across line ends: ", r.across_lines);
         ui.print(told);
     }
 }

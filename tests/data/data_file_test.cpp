@@ -351,6 +351,29 @@ TEST(TakePoints, ListModeReadsAStreamOfNumbers) {
     EXPECT_EQ(d.points(), (Points{{1, 2}, {3, 4}, {6, 7}}));
 }
 
+// The stream of numbers makes points of numbers in two lines where a record was written over a
+// line end, or where a line is short of a number; either way the user is told how many.
+TEST(TakePoints, PointsAcrossLineEndsAreCounted) {
+    struct Case {
+        std::string name, text;
+        Points points;
+        long across;
+    };
+    const std::vector<Case> cases = {
+        {"one point a line", "1 2\n3 4\n5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"two points in a line", "1 2\n3 4 5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"X and Y in lines of their own", "1 2\n3\n4\n5\n6\n", {{1, 2}, {3, 4}, {5, 6}}, 2},
+        {"a line short of its Y", "1 2\n3\n5 6\n7 8\n", {{1, 2}, {3, 5}, {6, 7}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        const kv::PointsRead r = fx.read(c.text);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.across_lines, c.across);
+    }
+}
+
 // A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
 // no fields (split at semicolons or at TABs alone), a number in groups of three digits is read
 // whole: "1.234,5" was 1.234 and "1,234,567" three fields.
