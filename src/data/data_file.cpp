@@ -370,6 +370,28 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
     return number || any_number_from(line, p, split) ? Record::complete : Record::no_number;
 }
 
+constexpr int plain_numbers_at_most = 16;
+
+// The numbers of a line that holds numbers apart by blanks or TABs and nothing else (each a
+// number to its last character, none too large, at most plain_numbers_at_most of them); 0 for
+// any other line, which is read item by item.
+int plain_numbers(std::string_view line, float* values) {
+    const char* const t = line.data();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    int count = 0;
+    while (i < n) {
+        if (count == plain_numbers_at_most) return 0;
+        std::size_t used;
+        if (!file_value(line.substr(i), values[count], used) || used == 0) return 0;
+        i += used;
+        if (i < n && !is_blank(t[i])) return 0;
+        ++count;
+        while (i < n && is_blank(t[i])) ++i;
+    }
+    return count;
+}
+
 // Passes `from` ... k of the exchange sort itself.
 void exchange_passes(float* x, float* y, int from, int k) {
     // Deliberately this exchange sort and not a stable one: equal X values end up in
@@ -732,6 +754,16 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             if (remark_line(t[i])) {
                 ++f.skipped;
                 continue;
+            }
+            // Most lines hold numbers apart by blanks and nothing else: they go straight to the
+            // stream, as the items below would take them.
+            if (skip == 0) {
+                float values[plain_numbers_at_most];
+                const int count = plain_numbers(line.substr(i), values);
+                if (count > 0) {
+                    for (int q = 0; q < count && more; ++q) more = take(values[q], false);
+                    continue;
+                }
             }
             // Items before the line's first number, read as 0 once it comes (or as no value).
             std::vector<bool> before;

@@ -374,6 +374,60 @@ TEST(TakePoints, PointsAcrossLineEndsAreCounted) {
     }
 }
 
+// Lines that hold numbers apart by blanks and nothing else are read straight; every other line
+// item by item. Both must give the same points: each random file is read as it is and with a
+// remark after every line that holds more than blanks, which sends each line through the items
+// and changes nothing else.
+TEST(TakePoints, PlainLinesReadAsItemByItem) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> numbers = {"1", "-2", "+3.5", ".25", "5.", "-0", "1e5", "2.5E-3",
+                                              "1.234567", "0.00122699", "-7.5e+30", "1e39", "-1e39",
+                                              "123456789", "1.0D+00", "3.40282357e38"};
+    const std::vector<std::string> others = {"x", "5V", "-", "nan", "\"3\"", ",", ",,", "5e",
+                                             "#", "NA", "1,5", "\"a b\"", "--", "*"};
+    const std::vector<std::string> gaps = {" ", "  ", "\t", " \t "};
+    auto line = [&] {
+        std::string l = rng() % 4 == 0 ? gaps[rng() % gaps.size()] : "";
+        const int items = int(rng() % 6);
+        for (int k = 0; k < items; ++k) {
+            if (k > 0) l += gaps[rng() % gaps.size()];
+            l += rng() % 8 == 0 ? others[rng() % others.size()] : numbers[rng() % numbers.size()];
+        }
+        if (rng() % 6 == 0) l += gaps[rng() % gaps.size()];
+        return l;
+    };
+    for (int file = 0; file < 3000; ++file) {
+        std::string plain, remarked;
+        // Now and then a file that runs past the store, for the end of the work arrays.
+        const int lines = file % 500 == 7 ? kv::maxpoints + 5 : 1 + int(rng() % 40);
+        for (int k = 0; k < lines; ++k) {
+            // The first line is numbers apart by blanks, so that the file is a stream of numbers
+            // (a file of TABs, commas or semicolons is read line by line, never straight).
+            std::string l = file % 500 == 7 && k < kv::maxpoints - 3 ? "1 2" : line();
+            if (k == 0) {
+                l = numbers[rng() % numbers.size()];
+                for (int more = int(rng() % 3); more >= 0; --more)
+                    l += " " + numbers[rng() % 10];
+            }
+            plain += l + "\n";
+            // A line of blanks alone stays one: as a remark it would count for no Nth point.
+            const std::size_t last = l.find_last_not_of(" \t");
+            remarked += last == std::string::npos ? l + "\n" : l.substr(0, last + 1) + " #\n";
+        }
+        const int nth = rng() % 5 == 0 ? 2 : 1;
+        Fixture a, b;
+        a.st->nthpoint[1] = b.st->nthpoint[1] = std::int16_t(nth);
+        const kv::PointsRead ra = a.read(plain, false), rb = b.read(remarked, false);
+        ASSERT_EQ(a.st->ncolumns[1], b.st->ncolumns[1]) << plain;
+        ASSERT_EQ(a.points(), b.points()) << plain;
+        ASSERT_EQ(ra.count, rb.count) << plain;
+        ASSERT_EQ(ra.too_large_line, rb.too_large_line) << plain;
+        ASSERT_EQ(ra.truncated, rb.truncated) << plain;
+        ASSERT_EQ(ra.no_value, rb.no_value) << plain;
+        ASSERT_EQ(ra.across_lines, rb.across_lines) << plain;
+    }
+}
+
 // A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
 // no fields (split at semicolons or at TABs alone), a number in groups of three digits is read
 // whole: "1.234,5" was 1.234 and "1,234,567" three fields.
