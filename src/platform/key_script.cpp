@@ -104,7 +104,10 @@ bool ScriptQueue::next(std::string& key) {
 }
 
 bool ScriptQueue::next_ahead(std::string& key) {
-    // Marks stand between keys; a poll only looks past them for a key typed ahead.
+    // Marks stand between keys; a poll only looks past them for a key typed ahead. A plot polls
+    // at every point: the usual answer, a key not typed ahead next, is given at once.
+    if (items_.empty()) return false;
+    if (items_.front().kind == ScriptItem::Kind::key && !items_.front().ahead) return false;
     std::size_t i = 0;
     while (i < items_.size() && items_[i].kind != ScriptItem::Kind::key) ++i;
     if (i == items_.size() || !items_[i].ahead) return false;

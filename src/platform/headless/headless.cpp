@@ -56,7 +56,7 @@ std::string HeadlessKeyboard::wait_key_for(double) {
 
 std::string HeadlessKeyboard::poll() {
     std::string k;
-    if (!queue_.next_ahead(k)) return "";
+    if (!queue_.next_ahead(k)) return {};
     return hand_out(std::move(k));
 }
 
