@@ -335,21 +335,28 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
     if (remark_line(line[v])) return Record::no_number;
     std::size_t p = first_field(line, split);
     bool number = false;
+    std::size_t last_end = 0;  // where the field before ended
     for (int j = 1; j <= ncol; ++j) {
         if (remark_at(line, p)) p = none;
         if (p == none) {
             if (!number) return Record::no_number;
-            if (!convert) return Record::incomplete;
-            // A row shorter than the file's columns, as a spreadsheet ends a row whose last
-            // cells are empty: the fields it lacks are empty, so a point lacking X or Y is
-            // left out and told, while one lacking a column not read is kept.
-            for (int m = j; m <= std::min(ncol, maxcolumns); ++m) {
-                st.field[std::size_t(m)] = 0;
-                if (no_value) (*no_value)[std::size_t(m)] = true;
+            // A separator after the row's last field stands before its last cell, left empty,
+            // as a spreadsheet writes "7,8,": that cell has no value. A row that ends short of
+            // more of its cells is not whole (cut off while a file is written, or ragged) and
+            // gives no point: its last number may be cut off too.
+            const std::string_view after = line.substr(last_end);
+            const bool separator = split == Split::usual     ? after.find_first_of(",\t") != none
+                                   : split == Split::tabs    ? after.find('\t') != none
+                                                             : after.find(';') != none;
+            if (j < ncol || j == 1 || !separator || !convert) return Record::incomplete;
+            if (j <= maxcolumns) {
+                st.field[std::size_t(j)] = 0;
+                if (no_value) (*no_value)[std::size_t(j)] = true;
             }
             return Record::complete;
         }
         FieldEnd f = field_end(line, p, split);
+        last_end = f.end;
         std::string_view text = unquoted(line.substr(p, f.end - p));
         float value = 0;
         const bool number_here = begins_number(text);
@@ -702,6 +709,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             std::string_view line = f.next();
             Record rec = tab_record(st, line, ncol, k < maxpoints, split, &no_value);
             if (!record_line(rec)) continue;
+            if (rec == Record::incomplete && k < maxpoints) ++r.no_value;  // told, as a point
             if (rec == Record::too_large) {
                 r.too_large_line = f.line();
                 break;

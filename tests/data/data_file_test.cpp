@@ -486,8 +486,8 @@ TEST(TakePoints, QuotedCellsKeepTheirCommas) {
 }
 
 // A file whose first record holds a comma is read line by line, as every CSV file is meant: an
-// empty cell, or a row that ends before its last cells, leaves that row's point out (and says
-// so) instead of moving every later number into the column before its own.
+// empty cell as X or Y, or a row that ends before its last cells, leaves that row's point out
+// (and says so) instead of moving every later number into the column before its own.
 TEST(TakePoints, CommaFilesAreReadLineByLine) {
     struct Case {
         std::string name, text;
@@ -502,6 +502,10 @@ TEST(TakePoints, CommaFilesAreReadLineByLine) {
         {"a trailing comma on every row", "1,2,\n3,4,\n", {{1, 2}, {3, 4}}, 0},
         {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {6, 7}}, 0},
         {"commas and blanks", "1 , 2\n3,  4\n", {{1, 2}, {3, 4}}, 0},
+        // Without the commas of its empty cells a row is not whole: cut off as the file is
+        // being written, its last number may be cut off too.
+        {"a row short of its last cell", "1,2,3\n4,5\n6,7,8\n", {{1, 2}, {6, 7}}, 1},
+        {"a last row cut off", "1,2.5,300\n2,2.3", {{1, 2.5f}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,10 +514,11 @@ TEST(TakePoints, CommaFilesAreReadLineByLine) {
         EXPECT_EQ(fx.points(), c.points);
         EXPECT_EQ(r.no_value, c.no_value);
     }
-    // A row shorter than a TAB file's columns lacks only the columns it does not read.
+    // So in a TAB file: an empty last cell keeps its TAB, a row without it is not whole.
     Fixture tabs;
-    tabs.read("1\t2\t3\n4\t5\n6\n7\t8\t9\n");
-    EXPECT_EQ(tabs.points(), (Points{{1, 2}, {4, 5}, {7, 8}}));
+    const kv::PointsRead r = tabs.read("1\t2\t3\n4\t5\t\n6\t7\n8\t9\t10\n");
+    EXPECT_EQ(tabs.points(), (Points{{1, 2}, {4, 5}, {8, 9}}));
+    EXPECT_EQ(r.no_value, 1);
 }
 
 TEST(TakePoints, TabModeReadsLines) {
