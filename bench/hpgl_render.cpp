@@ -14,30 +14,17 @@
 #include "app/startup.h"
 #include "data/store.h"
 #include "hardcopy/hardcopy.h"
-#include "platform/headless/headless.h"
+#include "../tests/support/headless_program.h"
 #include "plot/pipeline.h"
 #include "sweep_sets.h"
 
 namespace {
 
-// Enter for every question: pen 2, no labels.
-class EnterKeys : public kv::Keyboard {
-  public:
-    std::string wait_key() override { return "\r"; }
-    std::string wait_key_for(double) override { return "\r"; }
-    std::string poll() override { return ""; }
-    std::string poll_idle() override { return "\r"; }
-};
-
 // The HPGL of a hard copy of `sets` sets holding 16300 points in all.
+// Enter for every question: pen 2, no labels.
 std::string hard_copy_hpgl(int sets, bool symbols) {
-    kv::Screen screen;
-    EnterKeys keys;
-    kv::HeadlessClock clock;
-    kv::HeadlessSound sound(nullptr);
-    kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
-    auto p = std::make_unique<kv::Program>(platform);
-    kv::install_hooks(*p);
+    kvtest::HeadlessProgram<> program;
+    auto& p = program.p;
     kv::initialise_program(*p, false);
     kvbench::fill_sweep_sets(*p, sets);
     for (int s = 1; s <= sets; ++s) {

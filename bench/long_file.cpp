@@ -28,8 +28,8 @@
 #include "core/program.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
-#include "platform/headless/headless.h"
 #include "platform/line_reader.h"
+#include "../tests/support/headless_program.h"
 
 namespace {
 
@@ -70,26 +70,9 @@ Files& files() {
     return f;
 }
 
-// Enter for every key the program waits for (the message of a long file).
-class EnterKeys : public kv::Keyboard {
-  public:
-    std::string wait_key() override { return "\r"; }
-    std::string wait_key_for(double) override { return "\r"; }
-    std::string poll() override { return ""; }
-    std::string poll_idle() override { return "\r"; }
-};
-
-struct World {
-    kv::Screen screen;
-    EnterKeys keyboard;
-    kv::HeadlessClock clock;
-    kv::HeadlessSound sound{nullptr};
-    kv::Platform platform{screen, keyboard, clock, sound, nullptr, 8, {}, true};
-    std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
-    World() {
-        kv::install_hooks(*p);
-        kv::initialise_program(*p, false);
-    }
+// Enter answers the message of a long file.
+struct World : kvtest::HeadlessProgram<> {
+    World() { kv::initialise_program(*p, false); }
 
     // The read of the command-line file, without its message (only the points matter here).
     double read(const std::string& name) {

@@ -16,30 +16,13 @@
 #include "core/program.h"
 #include "core/shared.h"
 #include "platform/error.h"
-#include "platform/headless/headless.h"
+#include "../tests/support/headless_program.h"
 #include "plot/pipeline.h"
 
 namespace {
 
 // Enter for every question: messages are answered, names left empty.
-class Enter : public kv::Keyboard {
-  public:
-    std::string wait_key() override { return "\r"; }
-    std::string wait_key_for(double) override { return "\r"; }
-    std::string poll() override { return ""; }
-    std::string poll_idle() override { return "\r"; }
-};
-
-struct World {
-    kv::Screen screen;
-    Enter keys;
-    kv::HeadlessClock clock;
-    kv::HeadlessSound sound{nullptr};
-    kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
-    std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
-
-    World() { kv::install_hooks(*p); }
-
+struct World : kvtest::HeadlessProgram<> {
     // As "Restore-plot/config" leaves it before reading the file.
     void reset() {
         p->clear_all();

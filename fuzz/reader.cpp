@@ -21,7 +21,7 @@
 #include "data/store.h"
 #include "data/writer.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
+#include "../tests/support/headless_program.h"
 #include "ui/numtext.h"
 
 namespace {
@@ -45,13 +45,7 @@ class FuzzKeys : public kv::Keyboard {
     }
 };
 
-struct World {
-    kv::Screen screen;
-    FuzzKeys keys;
-    kv::HeadlessClock clock;
-    kv::HeadlessSound sound{nullptr};
-    kv::Platform platform{screen, keys, clock, sound, nullptr, 8, {}, true};
-    std::unique_ptr<kv::Program> p = std::make_unique<kv::Program>(platform);
+struct World : kvtest::HeadlessProgram<FuzzKeys> {
     std::unique_ptr<kv::Store> check = std::make_unique<kv::Store>();
     std::string dir;  // the files go here; the working folder stays (libFuzzer reads from it)
 
@@ -62,7 +56,6 @@ struct World {
                                          : std::filesystem::temp_directory_path();
         dir = (base / "kvfuzz-XXXXXX").string();
         if (!mkdtemp(dir.data())) std::abort();
-        kv::install_hooks(*p);
         kv::initialise_program(*p, false);
     }
     ~World() {

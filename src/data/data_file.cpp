@@ -36,8 +36,9 @@ enum class Split { usual, semicolons, tabs };
 // cell's shown text: "1,234.5" and "1,234,567" (commas and a decimal point), or "1.234,5" and
 // "1.234.567" (points and a decimal comma). Its length at the start of t (0: no such number),
 // and the number without the groups' separators (a decimal point for the mark) in plain. A
-// single group without a decimal mark ("1,234") is not told apart from a decimal comma.
-std::size_t grouped_number(std::string_view t, std::string* plain) {
+// single group without a decimal mark ("1,234") is not told apart from a decimal comma, unless
+// one_comma_group says that one group after a comma is thousands.
+std::size_t grouped_number(std::string_view t, std::string* plain, bool one_comma_group = false) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t lead = i;
@@ -59,7 +60,7 @@ std::size_t grouped_number(std::string_view t, std::string* plain) {
         out += '.';
         for (++i; i < t.size() && is_digit(t[i]); ++i) out += t[i];
     }
-    if (groups < 2 && !decimals) return 0;
+    if (groups < 2 && !decimals && !(one_comma_group && group == ',')) return 0;
     // A number that goes on (another separator, an exponent) is none of these.
     if (i < t.size() && (t[i] == ',' || t[i] == '.' || t[i] == 'E' || t[i] == 'e' ||
                          t[i] == 'D' || t[i] == 'd'))
@@ -253,22 +254,12 @@ bool field_value(std::string_view text, Split split, float& value, std::size_t& 
 // ("1,5", "0,125", as a decimal-comma spreadsheet quotes it in a file of commas).
 bool quoted_value(std::string_view inside, float& value, std::size_t& used) {
     std::string plain;
-    if (!inside.empty() && grouped_number(inside, &plain) == inside.size()) {
+    if (!inside.empty() && grouped_number(inside, &plain, true) == inside.size()) {
         used = inside.size();
         std::size_t plain_used;
         return file_value(plain, value, plain_used);
     }
     const std::size_t comma = inside.find(',');
-    const std::size_t lead = !inside.empty() && (inside[0] == '+' || inside[0] == '-') ? 1 : 0;
-    if (comma != none && comma > lead && comma - lead <= 3 && inside[lead] != '0' &&
-        inside.size() == comma + 4 &&
-        std::all_of(inside.begin() + std::ptrdiff_t(lead), inside.end(),
-                    [](char c) { return is_digit(c) || c == ','; })) {
-        used = inside.size();
-        plain = std::string(inside.substr(0, comma)) + std::string(inside.substr(comma + 1));
-        std::size_t plain_used;
-        return file_value(plain, value, plain_used);
-    }
     if (comma != none && comma > 0 && inside.find_first_of(",.", comma + 1) == none &&
         inside.find('.') == none && is_digit(inside[comma - 1]) && comma + 1 < inside.size() &&
         is_digit(inside[comma + 1]))
@@ -348,7 +339,7 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
             const bool separator = split == Split::usual     ? after.find_first_of(",\t") != none
                                    : split == Split::tabs    ? after.find('\t') != none
                                                              : after.find(';') != none;
-            if (j < ncol || j == 1 || !separator || !convert) return Record::incomplete;
+            if (j < ncol || !separator || !convert) return Record::incomplete;
             if (j <= maxcolumns) {
                 st.field[std::size_t(j)] = 0;
                 if (no_value) (*no_value)[std::size_t(j)] = true;

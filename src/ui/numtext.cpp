@@ -277,6 +277,17 @@ void put_small_int(Text& t, int v) {
     while (k > 0) t.put(tmp[--k]);
 }
 
+// The sign, the digits with the point after the first, and the E of an exponent form.
+void put_mantissa_e(Text& t, bool negative, const Digits& d) {
+    t.put(negative ? '-' : ' ');
+    t.put(d.d[0]);
+    if (d.n > 1) {
+        t.put('.');
+        t.put(d.d + 1, d.n - 1);
+    }
+    t.put('E');
+}
+
 void put_std(Text& t, double x) {
     if (x == 0 || std::isnan(x)) {
         t.put(" 0", 2);
@@ -289,13 +300,7 @@ void put_std(Text& t, double x) {
     const double a = std::fabs(x);
     const Digits d = digits_of(a);
     if ((a != std::floor(a) && a < 0.1) || a >= 1e17) {
-        t.put(x < 0 ? '-' : ' ');
-        t.put(d.d[0]);
-        if (d.n > 1) {
-            t.put('.');
-            t.put(d.d + 1, d.n - 1);
-        }
-        t.put('E');
+        put_mantissa_e(t, x < 0, d);
         t.put(d.exp10 < 0 ? '-' : '+');
         int ex = d.exp10 < 0 ? -d.exp10 : d.exp10;
         if (ex >= 100) t.put(char('0' + ex / 100));
@@ -356,13 +361,7 @@ void put_digits_text(Text& t, double x, int k, Rounding mode) {
     if (!digits_exact(a, k, mode, d)) digits_converted(a, k, mode, d);
     const int e = d.exp10;
     if (e > 4 || e < -4) {
-        t.put(x < 0 ? '-' : ' ');
-        t.put(d.d[0]);
-        if (d.n > 1) {
-            t.put('.');
-            t.put(d.d + 1, d.n - 1);
-        }
-        t.put('E');
+        put_mantissa_e(t, x < 0, d);
         put_small_int(t, e);
     } else if (e >= -1) {
         put_plain(t, x < 0, d, e);
