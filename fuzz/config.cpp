@@ -51,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.reset();
     if (!kv::restore_config_text(*w.p, saved).empty()) fail("a saved file is refused");
     if (kv::config_text(*w.p) != saved) fail("a saved file does not save the same again");
+    // A massaged set that a redraw, one set at a time in memory, must have saved first: the
+    // program asks for a name until it is saved, and Enter gives none, so it would ask forever.
+    const kv::Store& st = w.p->store;
+    if (!st.allresident && st.massaged && st.unsavedset != -1 &&
+        !st.missing[std::size_t(st.curset)])
+        return 0;
     try {
         kv::plot_pipeline(*w.p);
     } catch (const kv::Error&) {
