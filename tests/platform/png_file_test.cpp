@@ -1,12 +1,14 @@
 // Screen pictures as PNG files: every pixel comes back in its palette colour, at even and odd
 // widths (two pixels a byte, the last byte of an odd row half used) and with more than 16 colours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/png_file.h"
@@ -35,6 +37,41 @@ TEST(PngFile, EveryPixelInItsColour) {
                 wrong += img.at(x, y) != palette[index[std::size_t(y) * width + x]];
         EXPECT_EQ(wrong, 0) << width << " x " << height << ", " << colours << " colours";
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A picture taken again under the name of a larger one is that picture alone: the file is cut
+// to its length, and a name that is no file (a pipe) is written without cutting.
+TEST(PngFile, APictureWrittenOverALargerOneIsThatPicture) {
+    const std::string dir = ::testing::TempDir() + "kvpng-over-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/again.png";
+    const std::vector<std::uint32_t> palette{0x000000, 0xFFFFFF, 0x55FFFF};
+    std::vector<std::uint8_t> noisy(640 * 350);
+    for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] = std::uint8_t((i * i + i / 7) % 3);
+    kv::write_png_indexed(path, 640, 350, noisy, palette);
+    const auto large = std::filesystem::file_size(path);
+    const std::vector<std::uint8_t> small{0, 1, 2, 1, 0, 2};
+    kv::write_png_indexed(path, 3, 2, small, palette);
+    EXPECT_EQ(std::filesystem::file_size(path), kv::encode_png_indexed(3, 2, small, palette).size());
+    EXPECT_LT(std::filesystem::file_size(path), large);
+    const kv::RgbImage img = kv::read_png_rgb(path);
+    ASSERT_EQ(img.width, 3);
+    ASSERT_EQ(img.height, 2);
+    EXPECT_EQ(img.at(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(img.at(2, 1), 0x55FFFFu);
+
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] {
+        std::FILE* f = std::fopen(fifo.c_str(), "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) got += char(c);
+        if (f) std::fclose(f);
+    });
+    kv::write_png_indexed(fifo, 3, 2, small, palette);
+    reader.join();
+    EXPECT_EQ(got, kv::encode_png_indexed(3, 2, small, palette));
     std::filesystem::remove_all(dir);
 }
 
