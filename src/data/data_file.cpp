@@ -374,20 +374,7 @@ constexpr int plain_numbers_at_most = 16;
 // number to its last character, none too large, at most plain_numbers_at_most of them); 0 for
 // any other line, which is read item by item.
 int plain_numbers(std::string_view line, float* values) {
-    const char* const t = line.data();
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-    int count = 0;
-    while (i < n) {
-        if (count == plain_numbers_at_most) return 0;
-        std::size_t used;
-        if (!file_value(line.substr(i), values[count], used) || used == 0) return 0;
-        i += used;
-        if (i < n && !is_blank(t[i])) return 0;
-        ++count;
-        while (i < n && is_blank(t[i])) ++i;
-    }
-    return count;
+    return read_plain_singles(line, values, plain_numbers_at_most);
 }
 
 // Passes `from` ... k of the exchange sort itself.

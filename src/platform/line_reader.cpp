@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -33,7 +36,20 @@ struct LineReader::Digest {
 namespace {
 
 constexpr std::size_t chunk = 64 * 1024;  // what one read asks for, and the buffer's usual size
-constexpr std::size_t unknown = std::string::npos;
+
+// The first CR or LF in [p, end), or end; sixteen bytes at a time, as lines of numbers are short.
+const char* line_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
+        if (hits != 0) return p + __builtin_ctz(unsigned(hits));
+    }
+#endif
+    while (p < end && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -79,8 +95,7 @@ LineReader::~LineReader() {
 }
 
 void LineReader::start() {
-    pos_ = 0;
-    cr_ = lf_ = unknown;
+    pos_ = scanned_ = 0;
     if (fd_ >= 0) {
         end_ = 0;
         offset_ = 0;
@@ -94,18 +109,16 @@ void LineReader::start() {
         done_ = true;
     }
     // A byte-order mark is how some programs say "UTF-8"; it is no text of the file.
-    if (end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+    if (end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) pos_ = scanned_ = 3;
 }
 
 bool LineReader::fill() {
     if (done_) return false;
     std::string& buf = *buf_;
-    // Line ends found keep their place after the move; a search that found none is made again.
-    for (std::size_t* c : {&cr_, &lf_})
-        *c = *c != unknown && *c >= pos_ && *c < end_ ? *c - pos_ : unknown;
     if (pos_ > 0) {
         std::memmove(buf.data(), buf.data() + pos_, end_ - pos_);
         end_ -= pos_;
+        scanned_ -= pos_;
         pos_ = 0;
     }
     if (end_ == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the buffer
@@ -203,21 +216,13 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
     same = same && seen() == earlier;
     if (same) {
         done_ = true;  // nothing to read again: the caller has what these bytes gave
-        pos_ = end_ = 0;
+        pos_ = end_ = scanned_ = 0;
         return true;
     }
     // The lines start again as from a reader just opened, whose digest is of its own bytes alone.
     from_the_first_byte();
     start();
     return false;
-}
-
-std::size_t LineReader::find(char c, std::size_t& cache) {
-    if (cache == unknown || cache < pos_) {
-        const void* hit = std::memchr(data_ + pos_, c, end_ - pos_);
-        cache = hit ? std::size_t(static_cast<const char*>(hit) - data_) : end_;
-    }
-    return cache;
 }
 
 bool LineReader::eof() {
@@ -228,7 +233,8 @@ bool LineReader::eof() {
 
 std::string_view LineReader::next() {
     for (;;) {
-        std::size_t e = std::min(find('\n', lf_), find('\r', cr_));
+        const std::size_t e = std::size_t(line_end(data_ + scanned_, data_ + end_) - data_);
+        scanned_ = e;
         if (e < end_) {
             // Whether an LF follows a CR at the end of the buffer is seen after the next read.
             if (data_[e] == '\r' && e + 1 == end_ && !done_) {
@@ -238,11 +244,12 @@ std::string_view LineReader::next() {
             std::string_view line(data_ + pos_, e - pos_);
             pos_ = e + 1;
             if (data_[e] == '\r' && pos_ < end_ && data_[pos_] == '\n') ++pos_;
+            scanned_ = pos_;
             return line;
         }
         if (done_) {
             std::string_view line(data_ + pos_, end_ - pos_);
-            pos_ = end_;
+            pos_ = scanned_ = end_;
             return line;
         }
         fill();

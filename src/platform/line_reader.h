@@ -54,7 +54,6 @@ class LineReader {
 
     void start();
     bool fill();  // false at the end of the text
-    std::size_t find(char c, std::size_t& cache);
     // Reads at most n bytes at buf_->data() + at; what it read is taken into the digest.
     std::size_t read_some(std::size_t at, std::size_t n);
     // The UTF-16 bytes of the buffer from `from` to `to` as characters from `out` on; how many.
@@ -66,8 +65,7 @@ class LineReader {
     const char* data_ = nullptr;
     std::size_t pos_ = 0, end_ = 0;  // the part not read yet: data_[pos_, end_)
     bool done_ = false;              // the text ends at end_
-    // Where the next CR and LF at or after pos_ lie (end_: none before end_; npos: not searched).
-    std::size_t cr_ = std::string::npos, lf_ = std::string::npos;
+    std::size_t scanned_ = 0;  // data_[pos_, scanned_) holds no line end
 
     bool regular_ = false, rewound_ = false;
     enum class Utf16 { unknown, no, little, big } utf16_ = Utf16::unknown;

@@ -608,9 +608,11 @@ double read_number(std::string_view text, std::size_t& used) {
     return scan_number(text, used, six);
 }
 
-bool read_single(std::string_view text, float& value, std::size_t& used) {
-    bool six;
-    double v = scan_number(text, used, six);
+namespace {
+
+// The single a reading v is held as (six: whether it has six significant digits or fewer);
+// false beyond the single range.
+bool held_single(double v, bool six, float& value) {
     if (!(std::fabs(v) <= FLT_MAX)) return false;
     float f = float(v);
     // A number of six digits or fewer becomes the single at or just above it in size, never the
@@ -625,6 +627,61 @@ bool read_single(std::string_view text, float& value, std::size_t& used) {
     }
     value = f;
     return true;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+bool read_single(std::string_view text, float& value, std::size_t& used) {
+    bool six;
+    const double v = scan_number(text, used, six);
+    return held_single(v, six, value);
+}
+
+int read_plain_singles(std::string_view line, float* values, int most) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int count = 0;
+    while (p < end) {
+        if (count == most) return 0;
+        // The usual decimal (a sign, at most 15 digits with or without a point, then a blank or
+        // the end) is read here as scan_number reads it; anything else by read_single.
+        const char* q = p;
+        const bool negative = *q == '-';
+        if (*q == '-' || *q == '+') ++q;
+        const char* const digits = q;
+        std::uint64_t m = 0;
+        while (q < end && is_digit(*q)) m = m * 10 + unsigned(*q++ - '0');
+        std::ptrdiff_t n = q - digits;
+        int frac = 0;
+        if (q < end && *q == '.') {
+            const char* const frac_begin = ++q;
+            while (q < end && is_digit(*q)) m = m * 10 + unsigned(*q++ - '0');
+            frac = int(q - frac_begin);
+            n += frac;
+        }
+        if (n > 0 && n <= 15 && (q == end || is_blank(*q))) {
+            double v = 0;
+            bool six = true;
+            if (m != 0) {
+                six = m < 1000000 || significant_digits(m) <= 6;
+                v = frac > 0 ? double(m) / exact_pow10[frac] : double(m);
+            }
+            held_single(negative ? -v : v, six, values[count]);
+            p = q;
+        } else {
+            std::size_t used;
+            if (!read_single({p, std::size_t(end - p)}, values[count], used) || used == 0) return 0;
+            p += used;
+            if (p < end && !is_blank(*p)) return 0;
+        }
+        ++count;
+        while (p < end && is_blank(*p)) ++p;
+    }
+    return count;
 }
 
 double given_number(std::string_view text) {

@@ -48,6 +48,11 @@ double read_number(std::string_view text, std::size_t& used);
 // read_number (0 when the text begins no number, which reads as 0).
 bool read_single(std::string_view text, float& value, std::size_t& used);
 
+// The numbers of a line that holds numbers apart by blanks or TABs and nothing else, each read
+// by read_single: how many there are, or 0 when the line is any other (a number too large, an
+// item that is no number, or more than `most` numbers). The line begins with its first number.
+int read_plain_singles(std::string_view line, float* values, int most);
+
 // The value of a decimal typed at a question, held by the same rule: the single read_single
 // gives, or beyond the single range the plain reading (which the questions refuse as too large).
 double given_number(std::string_view text);
