@@ -504,6 +504,12 @@ int significant_digits(std::uint64_t m) {
     return d;
 }
 
+// Whether the digits m have six significant ones or fewer; one of seven digits or more that ends
+// in no zero has more.
+bool at_most_six_digits(std::uint64_t m) {
+    return m < 1000000 || (m % 10 == 0 && significant_digits(m) <= 6);
+}
+
 // The usual number, of at most 15 digits and a power of ten that one exact operation applies,
 // read here in one pass; any other text by scan_any_number.
 double scan_number(std::string_view s, std::size_t& used, bool& six) {
@@ -545,7 +551,7 @@ double scan_number(std::string_view s, std::size_t& used, bool& six) {
         six = true;
         return negative ? -0.0 : 0.0;
     }
-    six = m < 1000000 || significant_digits(m) <= 6;
+    six = at_most_six_digits(m);
     const double v = e10 < 0 ? double(m) / exact_pow10[-e10] : double(m) * exact_pow10[e10];
     return negative ? -v : v;
 }
@@ -618,14 +624,12 @@ bool held_single(double v, bool six, float& value) {
     // A number of six digits or fewer becomes the single at or just above it in size, never the
     // one just below: num_text cuts digits, so the number then writes again as it was given, and
     // equal decimals are equal values wherever they come from.
-    if (six && std::fabs(f) >= FLT_MIN && std::fabs(double(f)) < std::fabs(v)) {
-        // The next single further from zero (f lies below FLT_MAX in size: v is above it).
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        ++bits;
-        std::memcpy(&f, &bits, sizeof f);
-    }
-    value = f;
+    // The next single further from zero (f lies below FLT_MAX in size: v is above it), without a
+    // branch: whether f lies below v is as good as a coin toss.
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits += unsigned(six & (std::fabs(f) >= FLT_MIN) & (std::fabs(double(f)) < std::fabs(v)));
+    std::memcpy(&value, &bits, sizeof value);
     return true;
 }
 
@@ -664,13 +668,8 @@ int read_plain_singles(std::string_view line, float* values, int most) {
             n += frac;
         }
         if (n > 0 && n <= 15 && (q == end || is_blank(*q))) {
-            double v = 0;
-            bool six = true;
-            if (m != 0) {
-                six = m < 1000000 || significant_digits(m) <= 6;
-                v = frac > 0 ? double(m) / exact_pow10[frac] : double(m);
-            }
-            held_single(negative ? -v : v, six, values[count]);
+            const double v = frac > 0 ? double(m) / exact_pow10[frac] : double(m);
+            held_single(negative ? -v : v, at_most_six_digits(m), values[count]);
             p = q;
         } else {
             std::size_t used;
