@@ -203,6 +203,20 @@ void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
     const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width_ && x2 < width_ &&
                         y1 < height_ && y2 < height_;
     const std::uint8_t c = std::uint8_t(fit_colour(colour));
+    // The lines of a set of many points are mostly a few pixels straight up or down, or along a
+    // row: the run itself, the pixels the steps below would set.
+    if (inside && x1 == x2) {
+        std::uint8_t* at = &pixels_[std::size_t(std::min(y1, y2)) * width_ + x1];
+        for (int n = std::abs(y2 - y1); n >= 0; --n, at += width_) *at = c;
+        ++generation_;
+        return;
+    }
+    if (inside && y1 == y2) {
+        std::memset(&pixels_[std::size_t(y1) * width_ + std::min(x1, x2)], c,
+                    std::size_t(std::abs(x2 - x1)) + 1);
+        ++generation_;
+        return;
+    }
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;

@@ -2,6 +2,7 @@
 // were drawn alone, whatever window or screen mode the one before was drawn in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -93,6 +94,45 @@ TEST(ScreenLines, EndsJustOffTheScreenRoundDown) {
         auto r = [](double v) { return int(std::floor(v + 0.5)); };
         ref.line_px(r(c.x1), r(c.y1), r(c.x2), r(c.y2), 5);
         EXPECT_EQ(s.pixels(), ref.pixels()) << c.x1 << "," << c.y1;
+    }
+}
+
+// The pixels of a line between two pixels, by the plain steps of Bresenham's rule: every
+// pixel line_px sets, straight runs up, down and along rows included, on the screen and across
+// its edges.
+TEST(ScreenLines, PixelLinesAreBresenhamsSteps) {
+    auto steps = [](std::vector<std::uint8_t>& px, int x1, int y1, int x2, int y2) {
+        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        for (int err = dx + dy;;) {
+            if (x1 >= 0 && y1 >= 0 && x1 < 640 && y1 < 350) px[std::size_t(y1) * 640 + x1] = 6;
+            if (x1 == x2 && y1 == y2) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x1 += sx;
+            if (e2 <= dx) err += dx, y1 += sy;
+        }
+    };
+    std::mt19937 rng(3);
+    std::vector<std::array<int, 4>> cases = {{5, 5, 5, 5},      {7, 0, 7, 349},    {7, 349, 7, 0},
+                                             {0, 9, 639, 9},     {639, 9, 0, 9},    {3, -4, 3, 6},
+                                             {-2, 200, 12, 200}, {630, 5, 645, 5},  {1, 1, 2, 9},
+                                             {100, 100, 90, 101}, {639, 349, 0, 0}, {20, 30, 20, 29}};
+    for (int k = 0; k < 400; ++k) {
+        const int x = int(rng() % 660) - 10, y = int(rng() % 370) - 10;
+        const int len = int(rng() % 12);
+        switch (k % 3) {
+            case 0: cases.push_back({x, y, x, y + len - 6}); break;
+            case 1: cases.push_back({x, y, x + len - 6, y}); break;
+            default: cases.push_back({x, y, x + len - 6, y + int(rng() % 12) - 6});
+        }
+    }
+    for (const auto& [x1, y1, x2, y2] : cases) {
+        kv::Screen s;
+        s.open(640, 350, 80, 16);
+        s.line_px(x1, y1, x2, y2, 6);
+        std::vector<std::uint8_t> ref(640 * 350, 0);
+        steps(ref, x1, y1, x2, y2);
+        EXPECT_EQ(s.pixels(), ref) << x1 << "," << y1 << " to " << x2 << "," << y2;
     }
 }
 
