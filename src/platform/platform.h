@@ -33,6 +33,12 @@ class Keyboard {
     virtual std::string poll_idle() = 0;
     // The clipboard's text, for a paste key; "" when there is none.
     virtual std::string clipboard() { return ""; }
+    // True when the backend knows that no poll can find a key before the next wait: a poll is
+    // then answered at once (a plot polls at every point).
+    bool nothing_waiting() const { return nothing_waiting_; }
+
+  protected:
+    bool nothing_waiting_ = false;
 };
 
 class Clock {

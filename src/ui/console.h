@@ -62,7 +62,9 @@ class Console {
 
     // Keys.
     std::string wait_key() { return platform_.keyboard.wait_key(); }
-    std::string poll_key() { return platform_.keyboard.poll(); }
+    std::string poll_key() {
+        return platform_.keyboard.nothing_waiting() ? std::string() : platform_.keyboard.poll();
+    }
     void wait_seconds(double seconds) { platform_.clock.sleep(seconds); }
 
     // Line input at the cursor: the prompt, "? ", the edited line; the cursor then moves to the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless.h"
 #include "platform/keys.h"
 
 namespace kv {
@@ -72,6 +73,27 @@ TEST(ScriptQueue, AheadKeysAndMarks) {
     ASSERT_TRUE(q.next(k));
     EXPECT_EQ(k, "c");
     EXPECT_FALSE(q.next(k));
+}
+
+// A poll that found no key answers the next polls at once until a wait takes a key; after it,
+// a key typed ahead is found again.
+TEST(HeadlessKeys, PollsSeeATypedAheadKeyOnceTheKeyBeforeItIsTaken) {
+    Screen screen;
+    HeadlessKeyboard kb(parse_key_script("a<AHEAD>q b<AHEAD>Q"), screen, nullptr);
+    EXPECT_EQ(kb.poll(), "");
+    EXPECT_TRUE(kb.nothing_waiting());
+    EXPECT_EQ(kb.wait_key(), "a");
+    EXPECT_FALSE(kb.nothing_waiting());
+    EXPECT_EQ(kb.poll(), "q");
+    EXPECT_EQ(kb.poll(), "");
+    EXPECT_TRUE(kb.nothing_waiting());
+    EXPECT_EQ(kb.wait_key_for(1), " ");
+    EXPECT_FALSE(kb.nothing_waiting());
+    EXPECT_EQ(kb.poll(), "");  // "b" was not typed ahead
+    EXPECT_TRUE(kb.nothing_waiting());
+    EXPECT_EQ(kb.poll_idle(), "b");
+    EXPECT_FALSE(kb.nothing_waiting());
+    EXPECT_EQ(kb.poll(), "Q");
 }
 
 }  // namespace

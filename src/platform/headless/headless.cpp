@@ -44,19 +44,25 @@ std::string HeadlessKeyboard::hand_out(std::string key) {
 
 std::string HeadlessKeyboard::wait_key() {
     std::string k;
+    nothing_waiting_ = false;
     if (!queue_.next(k)) throw ScriptEnded();
     return hand_out(std::move(k));
 }
 
 std::string HeadlessKeyboard::wait_key_for(double) {
     std::string k;
+    nothing_waiting_ = false;
     if (!queue_.next(k)) return "";
     return hand_out(std::move(k));
 }
 
 std::string HeadlessKeyboard::poll() {
     std::string k;
-    if (!queue_.next_ahead(k)) return {};
+    // No key typed ahead now means none until a wait takes the next key from the script.
+    if (!queue_.next_ahead(k)) {
+        nothing_waiting_ = true;
+        return {};
+    }
     return hand_out(std::move(k));
 }
 
