@@ -2,16 +2,15 @@
 #include <getopt.h>
 
 #include <csignal>
-#include <fstream>
-#include <iostream>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 #include "hardcopy/hpgl_render.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
 #include "platform/transcript.h"
@@ -50,8 +49,13 @@ struct Options {
     std::string cmdline;
 };
 
+// A message on stderr: the C streams, as the C++ ones would cost every start their set-up.
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+}
+
 [[noreturn]] void bad(const std::string& message) {
-    std::cerr << "kurvanta: " << message << "\n";
+    say("kurvanta: " + message + "\n");
     std::exit(2);
 }
 
@@ -108,10 +112,10 @@ Options parse(int argc, char** argv) {
         };
         switch (c) {
             case 'h':
-                std::cout << usage;
+                std::fputs(usage, stdout);
                 std::exit(0);
             case 'V':
-                std::cout << "Kurvanta version 127\n";
+                std::fputs("Kurvanta version 127\n", stdout);
                 std::exit(0);
             case o_headless:
                 o.headless = true;
@@ -154,12 +158,10 @@ Options parse(int argc, char** argv) {
 
 std::vector<kv::ScriptItem> read_script(const std::string& path) {
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) bad("cannot read the key script " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!kv::read_whole_file(path, text)) bad("cannot read the key script " + path);
     try {
-        return kv::parse_key_script(ss.str());
+        return kv::parse_key_script(text);
     } catch (const std::invalid_argument& e) {
         bad(e.what());
     }
@@ -179,13 +181,12 @@ std::vector<kv::ScriptItem> read_script(const std::string& path) {
         std::string window = d + "/kurvanta-window";
         execv(window.c_str(), argv);
         if (errno != ENOENT) {
-            std::cerr << "kurvanta: cannot start " << window << ": " << std::strerror(errno)
-                      << "\n";
+            say("kurvanta: cannot start " + window + ": " + std::strerror(errno) + "\n");
             std::exit(1);
         }
     }
-    std::cerr << "kurvanta: no kurvanta-window in " << dirs[0] << " or " << dirs[1]
-              << " (without a window: --headless)\n";
+    say("kurvanta: no kurvanta-window in " + dirs[0] + " or " + dirs[1] +
+        " (without a window: --headless)\n");
     std::exit(1);
 }
 #endif
@@ -199,7 +200,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     if (argc >= 2 && std::string(argv[1]) == "--convert") {
         if (argc != 4) bad("--convert needs an HPGL file and a .pdf, .svg or .png file to write");
-        return kv::convert_hpgl(argv[2], argv[3], std::cerr);
+        return kv::convert_hpgl(argv[2], argv[3], stderr);
     }
     Options o = parse(argc, argv);
 #ifndef KV_WINDOW
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
         try {
             window = kv::open_sdl_backend(screen, std::move(script), transcript.get());
         } catch (const std::runtime_error& e) {
-            std::cerr << "kurvanta: " << e.what() << "\n";
+            say(std::string("kurvanta: ") + e.what() + "\n");
             return 1;
         }
         kb = &window->keyboard();
@@ -255,16 +256,16 @@ int main(int argc, char** argv) {
         status = 3;
         script_ended = true;
     } catch (const std::runtime_error& e) {
-        std::cerr << "kurvanta: " << e.what() << "\n";
+        say(std::string("kurvanta: ") + e.what() + "\n");
         status = 1;
     }
     try {
         if (screen.is_open() && !o.screenshot.empty()) screen.write_png(o.screenshot);
         if (screen.is_open() && !o.screen_text.empty()) screen.write_text(o.screen_text);
     } catch (const std::runtime_error& e) {
-        std::cerr << "kurvanta: " << e.what() << "\n";
+        say(std::string("kurvanta: ") + e.what() + "\n");
         if (status == 0) status = 1;
     }
-    if (script_ended) std::cerr << "kurvanta: key script ended\n";
+    if (script_ended) say("kurvanta: key script ended\n");
     return status;
 }

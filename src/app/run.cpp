@@ -1,7 +1,7 @@
 // The program from start-up to its end.
 #include "app/run.h"
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 
 #include "app/main_loop.h"
@@ -51,7 +51,7 @@ int run(Platform& platform, const std::string& cmdline) {
         return 0;
     } catch (const Error& e) {
         // Before the first file name was accepted there is no recovery: the platform reports.
-        std::cerr << "kurvanta: " << e.what() << " (error " << e.code() << ")\n";
+        std::fprintf(stderr, "kurvanta: %s (error %d)\n", e.what(), int(e.code()));
         return 1;
     }
 }

@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <iostream>
-#include <ostream>
+#include <cstdio>
 #include <stdexcept>
 
 #include "hardcopy/cairo_lib.h"
@@ -245,53 +244,22 @@ std::function<std::string(const std::string&)> picture_renderer(std::string_view
             return render_hpgl(hpgl, f);
         } catch (const std::runtime_error& e) {
             // The screen says only that the plotter has a problem; this says which.
-            std::cerr << "kurvanta: " << e.what() << "\n";
+            std::fprintf(stderr, "kurvanta: %s\n", e.what());
             throw Error(errcode::device_io, e.what());
         }
     };
 }
 
-namespace {
-
-// The whole file, or false with errno set.
-bool read_whole(const std::string& path, std::string& text) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        close(fd);
-        errno = err;
-        return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            close(fd);
-            errno = err;
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, std::size_t(n));
-    }
-    close(fd);
-    return true;
-}
-
-}  // namespace
-
-int convert_hpgl(const std::string& in, const std::string& out, std::ostream& err) {
+int convert_hpgl(const std::string& in, const std::string& out, std::FILE* err) {
+    auto say = [err](const std::string& line) { std::fputs(("kurvanta: " + line + "\n").c_str(), err); };
     std::optional<PictureFormat> format = picture_format(out);
     if (!format) {
-        err << "kurvanta: --convert writes a .pdf, .svg or .png file, not " << out << "\n";
+        say("--convert writes a .pdf, .svg or .png file, not " + out);
         return 2;
     }
     std::string hpgl;
-    if (!read_whole(in, hpgl)) {
-        err << "kurvanta: cannot read " << in << ": " << std::strerror(errno) << "\n";
+    if (!read_whole_file(in, hpgl)) {
+        say("cannot read " + in + ": " + std::strerror(errno));
         return 2;
     }
     std::string picture;
@@ -300,21 +268,20 @@ int convert_hpgl(const std::string& in, const std::string& out, std::ostream& er
     try {
         picture = render_hpgl(hpgl, *format, &skipped, &sheets);
     } catch (const std::runtime_error& e) {
-        err << "kurvanta: " << e.what() << "\n";
+        say(e.what());
         return 1;
     }
     for (const SkippedInstruction& s : skipped)
-        err << "kurvanta: skipped unsupported HPGL instruction " << s.mnemonic << " (" << s.count
-            << (s.count == 1 ? " time)\n" : " times)\n");
+        say("skipped unsupported HPGL instruction " + s.mnemonic + " (" + std::to_string(s.count) +
+            (s.count == 1 ? " time)" : " times)"));
     if (sheets > 1 && *format != PictureFormat::pdf)
-        err << "kurvanta: " << out << " holds the first of " << sheets
-            << " pages; a .pdf holds them all\n";
+        say(out + " holds the first of " + std::to_string(sheets) + " pages; a .pdf holds them all");
     try {
         TextWriter file(out);
         file.write(picture);
         file.commit();
     } catch (const Error& e) {
-        err << "kurvanta: " << e.what() << "\n";
+        say(e.what());
         return 1;
     }
     return 0;

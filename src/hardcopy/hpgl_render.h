@@ -3,7 +3,7 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +45,6 @@ std::function<std::string(const std::string&)> picture_renderer(std::string_view
 // (and one when OUT, not a PDF, holds only the first of several pages).
 // Returns the exit status: 0 written, 2 when IN cannot be read or OUT names no picture format,
 // 1 when the picture cannot be drawn or written.
-int convert_hpgl(const std::string& in, const std::string& out, std::ostream& err);
+int convert_hpgl(const std::string& in, const std::string& out, std::FILE* err);
 
 }  // namespace kv

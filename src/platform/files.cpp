@@ -426,4 +426,32 @@ void CarefulFile::link_in() {
     tmpname_.clear();
 }
 
+bool read_whole_file(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool unknown = fstat(fd, &st) != 0;
+    if (unknown || S_ISDIR(st.st_mode)) {
+        const int err = unknown ? errno : EISDIR;
+        close(fd);
+        errno = err;
+        return false;
+    }
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, std::size_t(n));
+    }
+    close(fd);
+    return true;
+}
+
 }  // namespace kv

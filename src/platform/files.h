@@ -63,6 +63,9 @@ class TextWriter {
 // The error code for an errno value of a failed file operation.
 int file_error_code(int err);
 
+// The whole file into text; false with errno set when it cannot be read (EISDIR for a folder).
+bool read_whole_file(const std::string& path, std::string& text);
+
 // What writing to a name meets, found by following symbolic links to the node they lead to.
 enum class OutputKind {
     none,     // nothing there yet: a new file
