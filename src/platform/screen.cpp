@@ -206,8 +206,9 @@ void Screen::line_px(int x1, int y1, int x2, int y2, int colour) {
     // The lines of a set of many points are mostly a few pixels straight up or down, or along a
     // row: the run itself, the pixels the steps below would set.
     if (inside && x1 == x2) {
-        std::uint8_t* at = &pixels_[std::size_t(std::min(y1, y2)) * width_ + x1];
-        for (int n = std::abs(y2 - y1); n >= 0; --n, at += width_) *at = c;
+        const std::size_t row = std::size_t(width_);  // held here: a pixel's byte may alias it
+        std::uint8_t* at = &pixels_[std::size_t(std::min(y1, y2)) * row + std::size_t(x1)];
+        for (int n = std::abs(y2 - y1); n >= 0; --n, at += row) *at = c;
         ++generation_;
         return;
     }

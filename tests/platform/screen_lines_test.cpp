@@ -181,6 +181,17 @@ TEST(ScreenLines, ScaledPointsDrawWhatLinesDraw) {
             }
         }
         EXPECT_EQ(lines.pixels(), scaled.pixels()) << w.x1;
+        // Lines that start where the one before did not end, the X or the Y of that end shared;
+        // on the other screen each is drawn as if alone, after a line to nowhere.
+        const double nowhere = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t i = 2; i < x.size(); ++i) {
+            const int colour = 1 + int(i / 3 % 15);
+            const std::size_t a = i % 2 ? i - 1 : i - 2, b = i % 2 ? i - 2 : i - 1;
+            lines.line_scaled(0, 0, nowhere, nowhere, colour);
+            lines.line(x[a], y[b], x[i], y[i], colour);
+            scaled.line_scaled(px[a], py[b], px[i], py[i], colour);
+        }
+        EXPECT_EQ(lines.pixels(), scaled.pixels()) << w.x1 << ", lines apart";
     }
 }
 
