@@ -11,6 +11,7 @@
 #include "core/plot_state.h"
 #include "core/store_state.h"
 #include "core/symbols.h"
+#include "platform/pages.h"
 #include "platform/platform.h"
 #include "ui/console.h"
 #include "ui/metrics.h"
@@ -21,6 +22,12 @@ struct Program {
     explicit Program(Platform& platform) : platform(platform), ui(platform) {}
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+    // The program's state is written whole when it is made: its pages come at once.
+    static void* operator new(std::size_t n) {
+        void* p = ::operator new(n);
+        prepare_pages(p, n);
+        return p;
+    }
 
     Platform& platform;
     Console ui;

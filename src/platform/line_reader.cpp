@@ -14,6 +14,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/pages.h"
 
 // Only the digest's functions of the header, compiled here: no library to load at the start.
 #define XXH_INLINE_ALL
@@ -65,7 +66,11 @@ LineReader::LineReader(std::string_view name, std::string& buffer, bool digest) 
     regular_ = S_ISREG(st.st_mode);
     try {
         if (digest) digest_ = std::make_unique<Digest>();
-        if (buf_->size() < chunk) buf_->resize(chunk);
+        if (buf_->size() < chunk) {
+            buf_->reserve(chunk);
+            prepare_pages(buf_->data(), chunk);
+            buf_->resize(chunk);
+        }
         start();
     } catch (...) {
         close(fd_);

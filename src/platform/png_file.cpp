@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/pages.h"
 
 namespace kv {
 
@@ -23,12 +26,24 @@ void append_bytes(png_structp png, png_bytep data, png_size_t n) {
 
 void no_flush(png_structp) {}
 
+// zlib's window and tables are written through at once: their pages come in one call.
+png_voidp take_memory(png_structp, png_alloc_size_t n) {
+    void* p = std::malloc(n);
+    if (p && n >= 16384) prepare_pages(p, n);
+    return p;
+}
+
+void give_back_memory(png_structp, png_voidp p) {
+    std::free(p);
+}
+
 }  // namespace
 
 std::string encode_png_indexed(int width, int height, const std::vector<std::uint8_t>& index,
                                const std::vector<std::uint32_t>& palette) {
     std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                                nullptr, take_memory, give_back_memory);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/pages.h"
 #include "platform/png_file.h"
 #include "platform/transcript.h"
 
@@ -89,7 +90,13 @@ void Screen::open(int width, int height, int text_cols, int colours) {
     cell_w_ = width / text_cols;
     rows_ = std::max(25, height / cell_h);
     colours_ = colours;
-    pixels_.assign(std::size_t(width) * height, 0);
+    const std::size_t size = std::size_t(width) * height;
+    if (pixels_.capacity() < size) {
+        pixels_.clear();  // nothing to copy into the new picture
+        pixels_.reserve(size);
+        prepare_pages(pixels_.data(), size);
+    }
+    pixels_.assign(size, 0);
     text_.assign(std::size_t(rows_) * cols_, ' ');
     palette_.fill(0);
     if (colours == 16) {
