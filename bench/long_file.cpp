@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,30 +177,91 @@ struct Run {
     long peak_kb;
 };
 
+// The runs of the program are started by a small process of its own, forked before this one
+// grows: a child forked from here would begin with all the memory the benchmarks before took,
+// and the kernel counts that in the child's peak.
+class Launcher {
+  public:
+    Launcher() {
+        int ask[2], tell[2];
+        if (pipe(ask) != 0 || pipe(tell) != 0) std::abort();
+        if (fork() == 0) {
+            close(ask[1]);
+            close(tell[0]);
+            serve(ask[0], tell[1]);
+        }
+        close(ask[0]);
+        close(tell[1]);
+        ask_ = ask[1];
+        tell_ = tell[0];
+    }
+
+    // The program with args, from its start to its end; seconds < 0 when it did not end well.
+    Run run(const std::vector<std::string>& args) {
+        std::string request;
+        for (const std::string& a : args) request += a + '\0';
+        const std::size_t n = request.size();
+        Run r{-1, 0};
+        if (!put(ask_, &n, sizeof n) || !put(ask_, request.data(), n) || !get(tell_, &r, sizeof r))
+            return {-1, 0};
+        return r;
+    }
+
+  private:
+    static bool put(int fd, const void* p, std::size_t n) {
+        return write(fd, p, n) == ssize_t(n);
+    }
+    static bool get(int fd, void* p, std::size_t n) {
+        for (std::size_t got = 0; got < n;) {
+            const ssize_t k = read(fd, static_cast<char*>(p) + got, n - got);
+            if (k <= 0) return false;
+            got += std::size_t(k);
+        }
+        return true;
+    }
+    [[noreturn]] static void serve(int ask, int tell) {
+        for (std::size_t n; get(ask, &n, sizeof n);) {
+            std::string request(n, '\0');
+            if (!get(ask, request.data(), n)) break;
+            std::vector<char*> argv;
+            for (std::size_t i = 0; i < n; i += std::strlen(&request[i]) + 1)
+                argv.push_back(&request[i]);
+            argv.push_back(nullptr);
+            auto t0 = Clock::now();
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int null = open("/dev/null", O_RDWR);
+                dup2(null, 0);
+                dup2(null, 1);
+                dup2(null, 2);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            int status = 0;
+            rusage ru{};
+            wait4(pid, &status, 0, &ru);
+            const Run r = !WIFEXITED(status) || WEXITSTATUS(status) != 0
+                              ? Run{-1, 0}
+                              : Run{std::chrono::duration<double>(Clock::now() - t0).count(),
+                                    ru.ru_maxrss};
+            if (!put(tell, &r, sizeof r)) break;
+        }
+        _exit(0);
+    }
+    int ask_ = -1, tell_ = -1;
+};
+
+Launcher& launcher() {
+    static Launcher l;
+    return l;
+}
+// Made at the start, while this process is small.
+[[maybe_unused]] Launcher& early_launcher = launcher();
+
 // The program reads the file named on its command line, plots it and quits; the keys answer
 // the message of a long file first.
 Run run_program(const std::string& file, const std::string& keys) {
-    std::string prog = program();
-    std::vector<std::string> args = {prog, "--headless", "--keys", keys, file};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    auto t1 = Clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
-    return {std::chrono::duration<double>(t1 - t0).count(), ru.ru_maxrss};
+    return launcher().run({program(), "--headless", "--keys", keys, file});
 }
 
 void BM_WholeProgram(benchmark::State& state) {

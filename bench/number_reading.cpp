@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tests/support/number_sample.h"
+#include "../tests/support/plain_lines.h"
 #include "../tests/support/reader_reference.h"
 #include "data/data_file.h"
 #include "paired.h"
@@ -171,5 +172,16 @@ void BM_ReadingDifferential(benchmark::State& state) {
     if (differ != 0) state.SkipWithError("a number reads differently from the reader it replaced");
 }
 BENCHMARK(BM_ReadingDifferential)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Five million lines of sample texts apart by blanks, read at once as a data file's plain lines
+// are, against each text read alone by the reading replaced. "differ" must be 0.
+void BM_PlainLinesDifferential(benchmark::State& state) {
+    kvtest::PlainLinesResult r;
+    for (auto _ : state) r = kvtest::compare_plain_lines(5000000, 400000, [](auto&&...) {});
+    state.counters["lines"] = double(r.lines);
+    state.counters["differ"] = double(r.differ);
+    if (r.differ != 0) state.SkipWithError("a plain line reads differently from its numbers");
+}
+BENCHMARK(BM_PlainLinesDifferential)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

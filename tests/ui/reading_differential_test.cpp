@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "support/number_sample.h"
+#include "support/plain_lines.h"
 #include "support/reader_reference.h"
 #include "ui/numtext.h"
 
@@ -57,45 +56,19 @@ TEST(ReadingDifferential, SameValuesAsBefore) {
 }
 
 // Lines of sample texts apart by blanks and TABs, read at once, against each text read alone by
-// the reading replaced: the same values to the bit, and the line refused exactly when one of its
-// items is not a whole number, lies beyond the single range, or is one too many.
+// the reading replaced.
 TEST(ReadingDifferential, PlainLinesAsTheirNumbersOneByOne) {
-    std::vector<std::string> texts;
-    kvtest::for_each_sample_text(20000, [&](const std::string& t) {
-        if (!t.empty() && t.find_first_of(" \t\r\n") == std::string::npos) texts.push_back(t);
-    });
-    std::mt19937 rng(5);
-    const char* const gaps[] = {" ", "\t", "  ", " \t"};
-    long differ = 0, refused = 0, lines = 0;
-    for (; lines < 300000; ++lines) {
-        std::vector<std::string> items(1 + rng() % 5);
-        std::string line;
-        for (std::string& item : items) {
-            item = texts[rng() % texts.size()];
-            if (!line.empty()) line += gaps[rng() % 4];
-            line += item;
-        }
-        if (rng() % 4 == 0) line += gaps[rng() % 4];
-        const int most = 1 + int(rng() % 6);
-        std::vector<float> ref(items.size());
-        int ref_count = int(items.size()) <= most ? int(items.size()) : 0;
-        for (std::size_t i = 0; i < items.size() && ref_count > 0; ++i) {
-            std::size_t used = 0;
-            if (!kv::reference::file_value(items[i], ref[i], used) || used != items[i].size())
-                ref_count = 0;
-        }
-        refused += ref_count == 0;
-        float got[6];
-        const int count = kv::read_plain_singles(line, got, most);
-        bool same = count == ref_count;
-        for (int i = 0; same && i < count; ++i) same = bits(got[i]) == bits(ref[std::size_t(i)]);
-        if (!same && ++differ <= 20)
-            ADD_FAILURE() << "[" << line << "] at most " << most << ": " << count << " numbers, was "
-                          << ref_count;
-    }
-    EXPECT_EQ(differ, 0) << "of " << lines << " lines";
-    EXPECT_GT(refused, lines / 10);
-    EXPECT_LT(refused, lines / 2);
+    int shown = 0;
+    const kvtest::PlainLinesResult r =
+        kvtest::compare_plain_lines(300000, 20000, [&](const std::string& line, int most, int count,
+                                                       int ref_count) {
+            if (++shown <= 20)
+                ADD_FAILURE() << "[" << line << "] at most " << most << ": " << count
+                              << " numbers, was " << ref_count;
+        });
+    EXPECT_EQ(r.differ, 0) << "of " << r.lines << " lines";
+    EXPECT_GT(r.refused, r.lines / 10);
+    EXPECT_LT(r.refused, r.lines / 2);
 }
 
 }  // namespace
