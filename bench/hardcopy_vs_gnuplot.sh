@@ -11,15 +11,7 @@ runs=21
 # Hard-copy, HPGL-file, the name, Go, Enter for the questions of the hard copy; Quit, Exit.
 printf 'HHOUT.PLT<CR>G<CR><CR><CR><CR>QE' > keys
 
-# Seconds one run of the command takes; the file of the run before is removed first, outside it.
-wall() {
-    rm -f OUT.PLT gnuplot.hpgl
-    local t0 t1
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    awk -v a="$t0" -v c="$t1" 'BEGIN { print c - a }'
-}
+outputs="OUT.PLT gnuplot.hpgl"
 
 : > pairs
 for ((r = 0; r < runs; r++)); do
@@ -30,7 +22,6 @@ for ((r = 0; r < runs; r++)); do
     echo "$k $g" >> pairs
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 k=$(awk '{ print $1 }' pairs | median)
 g=$(awk '{ print $2 }' pairs | median)
 ratio=$(awk '{ print $1 / $2 }' pairs | median)

@@ -12,16 +12,7 @@ runs=41
 # drawn with lines; then Data, Read, the name, Read-it, Screen-Plot, Quit, Exit.
 printf 'ONOLDRSWEEP.DAT<CR>RSQE' > keys
 
-# Seconds one run of the command takes; the pictures of the run before are removed first, outside
-# it, so that both programs write a new file.
-wall() {
-    rm -f kurvanta.png gnuplot.png
-    local t0 t1
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    awk -v a="$t0" -v c="$t1" 'BEGIN { print c - a }'
-}
+outputs="kurvanta.png gnuplot.png"
 
 : > pairs
 for ((r = 0; r < runs; r++)); do
@@ -32,7 +23,6 @@ for ((r = 0; r < runs; r++)); do
     echo "$k $g" >> pairs
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 k=$(awk '{ print $1 }' pairs | median)
 g=$(awk '{ print $2 }' pairs | median)
 ratio=$(awk '{ print $1 / $2 }' pairs | median)
