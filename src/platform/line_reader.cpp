@@ -115,12 +115,15 @@ void LineReader::start() {
     }
     // A byte-order mark is how some programs say "UTF-8"; it is no text of the file.
     if (end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) pos_ = scanned_ = 3;
+    first_ = pos_;
+    from_first_byte_ = fd_ >= 0;
 }
 
 bool LineReader::fill() {
     if (done_) return false;
     std::string& buf = *buf_;
     if (pos_ > 0) {
+        from_first_byte_ = false;
         std::memmove(buf.data(), buf.data() + pos_, end_ - pos_);
         end_ -= pos_;
         scanned_ -= pos_;
@@ -222,6 +225,7 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
     if (same) {
         done_ = true;  // nothing to read again: the caller has what these bytes gave
         pos_ = end_ = scanned_ = 0;
+        from_first_byte_ = false;
         return true;
     }
     // The lines start again as from a reader just opened, whose digest is of its own bytes alone.
@@ -262,6 +266,12 @@ std::string_view LineReader::next() {
 }
 
 void LineReader::rewind() {
+    // A file still whole in the buffer from its first byte starts again there, unread.
+    if (fd_ >= 0 && from_first_byte_) {
+        pos_ = scanned_ = first_;
+        rewound_ = true;
+        return;
+    }
     if (fd_ >= 0 && lseek(fd_, 0, SEEK_SET) < 0)
         throw Error(file_error_code(errno), "cannot read " + path_);
     rewound_ = true;

@@ -66,6 +66,8 @@ class LineReader {
     std::size_t pos_ = 0, end_ = 0;  // the part not read yet: data_[pos_, end_)
     bool done_ = false;              // the text ends at end_
     std::size_t scanned_ = 0;  // data_[pos_, scanned_) holds no line end
+    std::size_t first_ = 0;    // where the text begins (after a byte-order mark)
+    bool from_first_byte_ = false;  // the buffer holds every byte read, from the first
 
     bool regular_ = false, rewound_ = false;
     enum class Utf16 { unknown, no, little, big } utf16_ = Utf16::unknown;

@@ -105,6 +105,14 @@ TEST_F(LineFiles, EveryPlaceOfALineEndInTheBuffer) {
         ASSERT_EQ(all_lines(file), want);
         LineReader memory(text);
         ASSERT_EQ(all_lines(memory), want);
+        // Back to the first line after all of it (read again) and after a few lines (still in
+        // the buffer).
+        file.rewind();
+        ASSERT_EQ(all_lines(file), want);
+        file.rewind();
+        for (int k = 0; k < 3 && !file.eof(); ++k) file.next();
+        file.rewind();
+        ASSERT_EQ(all_lines(file), want);
     }
     // A CR LF cut by the end of the first read is one line end.
     std::string buffer;
