@@ -185,9 +185,14 @@ bool not_available(std::string_view rest) {
 }
 
 // A field that begins with '#' begins a remark that runs to the end of the line, as in the
-// data files of gnuplot and many loggers: its words are no fields.
+// data files of gnuplot and many loggers: its words are no fields. So does one that begins with
+// the comment mark of Fortran ('!'), MATLAB and Octave ('%') or C ("//"): a note written after
+// the numbers, whose words read as numbers would be points at 0 that nobody measured.
 bool remark_at(std::string_view line, std::size_t p) {
-    return p != none && line[p] == '#' && !not_available(line.substr(p));
+    if (p == none || p >= line.size()) return false;
+    const char c = line[p];
+    if (c == '#') return !not_available(line.substr(p));
+    return c == '!' || c == '%' || (c == '/' && p + 1 < line.size() && line[p + 1] == '/');
 }
 
 // A line that begins with '#' is a remark, and so is one that begins with '@', a directive of
@@ -763,7 +768,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                     if (i < n && t[i] == ',') ++i;
                     while (i < n && is_blank(t[i])) ++i;
                 }
-                if (i == n || (t[i] == '#' && !not_available({t + i, n - i}))) break;
+                if (i == n || remark_at(line, i)) break;
                 // The number is read from the rest of the line: it ends before any separator.
                 // An item in double quotes runs to the closing one, blanks and commas in it, as
                 // the columns are counted.

@@ -428,6 +428,37 @@ TEST(TakePoints, PlainLinesReadAsItemByItem) {
     }
 }
 
+// A note after a line's numbers, marked as Fortran ('!'), MATLAB ('%') or C ("//") mark one, is
+// a remark as one after '#' is: read as numbers its words gave points at 0 that nobody measured,
+// and moved every later number of a stream. A line that begins with such a mark is no record.
+TEST(TakePoints, NotesAfterTheNumbersAreRemarks) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+    };
+    const std::vector<Case> cases = {
+        {"blanks", "1 2 # first\n3 4 // second\n5 6 ! third\n7 8 % fourth\n9 10\n", 2,
+         {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}},
+        {"a note of one word", "1 2\n3 4 //x\n5 6 !\n7 8\n", 2, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
+        {"a note on the first line", "1 2 // volts\n3 4\n", 2, {{1, 2}, {3, 4}}},
+        {"lines of notes", "% T = 4.2 K\n1 2\n! run 2 at 5 K\n3 4\n// 7 8\n5 6\n", 2,
+         {{1, 2}, {3, 4}, {5, 6}}},
+        {"TABs", "1\t2\t// a\n3\t4\t! b\n", 2, {{1, 2}, {3, 4}}},
+        {"commas", "1,2,% a\n3,4,// b\n", 2, {{1, 2}, {3, 4}}},
+        // A mark inside an item is no note.
+        {"inside an item", "1 50%\n2 3!\n", 2, {{1, 50}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        const kv::PointsRead r = fx.read(c.text, false);
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.across_lines, 0);
+    }
+}
+
 // A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
 // no fields (split at semicolons or at TABs alone), a number in groups of three digits is read
 // whole: "1.234,5" was 1.234 and "1,234,567" three fields.
