@@ -300,16 +300,33 @@ bool comma_separated(std::string_view line) {
     return false;
 }
 
+// Infinity or NaN as older Windows programs print them: 1.#INF, -1.#IND, 1.#QNAN, 1.#SNAN, with
+// or without more digits after them. No number, though one begins them.
+bool windows_special(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    if (t.size() < 5 || t.substr(0, 3) != "1.#") return false;
+    t.remove_prefix(3);
+    std::size_t n = 0;
+    while (n < t.size() && std::isalpha(static_cast<unsigned char>(t[n]))) ++n;
+    std::string w(n, ' ');
+    std::transform(t.begin(), t.begin() + std::ptrdiff_t(n), w.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    if (w != "INF" && w != "IND" && w != "QNAN" && w != "SNAN") return false;
+    while (n < t.size() && is_digit(t[n])) ++n;
+    return n == t.size() || is_separator(t[n]) || t[n] == ';' || t[n] == '"';
+}
+
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
 // R's NA, a spreadsheet's #N/A and error values, null and None, a dash or a question mark for
 // no reading, a Fortran field of asterisks for a value too wide for it). Read as 0 they would
-// put a point where none was measured.
+// put a point where none was measured; so would the infinity and NaN of older Windows programs
+// (1.#INF), read as 1.
 bool no_value_word(std::string_view field) {
     std::string_view t = inside_quotes(field);
     if (t.empty()) return true;  // an empty cell, or an empty quoted one
     if (t.find_first_not_of('-') == none || t.find_first_not_of('*') == none || t == "?")
         return true;
-    if (not_available(t)) return true;
+    if (not_available(t) || windows_special(t)) return true;
     if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
     std::string w(t.size(), ' ');
     std::transform(t.begin(), t.end(), w.begin(),
@@ -483,7 +500,7 @@ bool begins_number(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     if (i < t.size() && t[i] == '.') ++i;
-    return i < t.size() && is_digit(t[i]);
+    return i < t.size() && is_digit(t[i]) && !windows_special(t);
 }
 
 int next_field(std::string_view line, int p) {

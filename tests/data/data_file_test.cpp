@@ -763,6 +763,11 @@ TEST(TakePoints, WordsForNoValueGiveNoPoint) {
         {"dashes, asterisks and question marks", "1 2\n2 -\n3 ---\n4 ********\n5 ?\n6 7\n",
          {{1, 2}, {6, 7}}, 4},
         {"null and None", "1\t2\n2\tnull\nNone\t3\n4\t5\n", {{1, 2}, {4, 5}}, 2},
+        // Older Windows programs print infinity and NaN so: read as their first digit they
+        // were values of 1.
+        {"the infinity and NaN of older Windows programs",
+         "1 2\n2 1.#INF\n3 -1.#IND\n4 1.#QNAN0\n1.#INF00 5\n6 7\n", {{1, 2}, {6, 7}}, 4},
+        {"the same in a CSV file", "1,2\n2,-1.#INF\n3,4\n1.#SNAN,5\n", {{1, 2}, {3, 4}}, 2},
         {"a word that says nothing of the value still reads as 0", "1 2\n3 x\n",
          {{1, 2}, {3, 0}}, 0},
     };
