@@ -201,10 +201,43 @@ bool remark_line(char first) {
     return first == '#' || first == '@';
 }
 
+bool is_opening(char c) {
+    return c == '(' || c == '[' || c == '{';
+}
+
+bool is_closing(char c) {
+    return c == ')' || c == ']' || c == '}';
+}
+
+// How many opening brackets stand before a number that goes on after it, as Python prints tuples
+// and lists, numpy arrays and Mathematica lists ("(0.1,", "[[0.1", "{0.1,"): they are no part of
+// it. None before a number in brackets of its own ("(5.00)", enclosed_number).
+std::size_t opening_brackets(std::string_view t) {
+    std::size_t n = 0;
+    while (n < t.size() && is_opening(t[n])) ++n;
+    if (n == 0 || !begins_number(t.substr(n))) return 0;
+    std::size_t used = 0;
+    read_number(t.substr(n), used);
+    return n + used < t.size() && is_closing(t[n + used]) ? 0 : n;
+}
+
+// A number in brackets of its own, as a spreadsheet shows a negative amount or a paper an
+// uncertainty: no plain value.
+bool enclosed_number(std::string_view t) {
+    std::size_t n = 0;
+    while (n < t.size() && is_opening(t[n])) ++n;
+    if (n == 0 || !begins_number(t.substr(n))) return false;
+    std::size_t used = 0;
+    read_number(t.substr(n), used);
+    return n + used < t.size() && is_closing(t[n + used]);
+}
+
 // A field in double quotes, as some programs write every field of a CSV file, is read from
-// inside them (the closing quote ends the number as any other character would).
+// inside them (the closing quote ends the number as any other character would); so is one after
+// opening brackets.
 std::string_view unquoted(std::string_view field) {
-    return !field.empty() && field[0] == '"' ? field.substr(1) : field;
+    std::string_view t = !field.empty() && field[0] == '"' ? field.substr(1) : field;
+    return t.substr(opening_brackets(t));
 }
 
 // A whole field without its double quotes, the closing one too.
@@ -326,7 +359,7 @@ bool no_value_word(std::string_view field) {
     if (t.empty()) return true;  // an empty cell, or an empty quoted one
     if (t.find_first_not_of('-') == none || t.find_first_not_of('*') == none || t == "?")
         return true;
-    if (not_available(t) || windows_special(t)) return true;
+    if (not_available(t) || windows_special(t) || enclosed_number(t)) return true;
     if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
     std::string w(t.size(), ' ');
     std::transform(t.begin(), t.end(), w.begin(),
@@ -790,12 +823,14 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 // An item in double quotes runs to the closing one, blanks and commas in it, as
                 // the columns are counted.
                 const std::size_t quote = t[i] == '"' ? 1 : 0;
-                const std::string_view rest(t + i + quote, n - i - quote);
                 std::size_t quoted_end = i;
                 if (quote) {
-                    const std::size_t close = rest.find('"');
+                    const std::size_t close = std::string_view(t + i + 1, n - i - 1).find('"');
                     if (close != none) quoted_end = i + 1 + close + 1;
                 }
+                // Opening brackets before the number are passed over with the quote.
+                const std::size_t skip = quote + opening_brackets({t + i + quote, n - i - quote});
+                const std::string_view rest(t + i + skip, n - i - skip);
                 const bool begins = begins_number(rest);
                 auto item = [&] {
                     std::size_t e = quoted_end;
@@ -829,7 +864,7 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                                 more = false;
                                 break;
                             }
-                            i += quote + used;
+                            i += skip + used;
                         }
                         more = take(value, none_there);
                     }

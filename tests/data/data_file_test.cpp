@@ -459,6 +459,39 @@ TEST(TakePoints, NotesAfterTheNumbersAreRemarks) {
     }
 }
 
+// Numbers printed as Python's tuples and lists, numpy's arrays or Mathematica's lists: the
+// brackets before a number are no part of it (read as a word, every X was 0). A number in
+// brackets of its own, as a spreadsheet shows a negative amount or a paper an uncertainty, says
+// no plain value: it gives no point where it is X or Y, and is counted.
+TEST(TakePoints, BracketsAroundTheNumbers) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+        long no_value;
+    };
+    const std::vector<Case> cases = {
+        {"tuples", "(0.1, 0.2)\n(0.3, -0.4)\n", 2, {{0.1f, 0.2f}, {0.3f, -0.4f}}, 0},
+        {"lists", "[0.1, 0.2]\n[-0.3, 0.4]\n", 2, {{0.1f, 0.2f}, {-0.3f, 0.4f}}, 0},
+        {"an array", "[[0.1 0.2]\n [0.3 0.4]\n [0.5 0.6]]\n", 2,
+         {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}}, 0},
+        {"braces", "{0.1, 0.2}\n{0.3, 0.4}\n", 2, {{0.1f, 0.2f}, {0.3f, 0.4f}}, 0},
+        {"TABs", "(1\t2)\n(3\t4)\n", 2, {{1, 2}, {3, 4}}, 0},
+        {"a number in brackets of its own", "1,2\n2,(5.00)\n3,4\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"an uncertainty in a column not read", "1.5 7 (2)\n2.5 8 (3)\n", 3,
+         {{1.5f, 7}, {2.5f, 8}}, 0},
+        {"an uncertainty as Y", "1.5 (2) 7\n2.5 9 8\n", 3, {{2.5f, 9}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        const kv::PointsRead r = fx.read(c.text, false);
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.no_value, c.no_value);
+    }
+}
+
 // A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
 // no fields (split at semicolons or at TABs alone), a number in groups of three digits is read
 // whole: "1.234,5" was 1.234 and "1,234,567" three fields.
