@@ -351,13 +351,14 @@ bool windows_special(std::string_view t) {
 
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
 // R's NA, a spreadsheet's #N/A and error values, null and None, a dash or a question mark for
-// no reading, a Fortran field of asterisks for a value too wide for it). Read as 0 they would
+// no reading, SAS's and Stata's lone point, a Fortran field of asterisks for a value too wide for it). Read as 0 they would
 // put a point where none was measured; so would the infinity and NaN of older Windows programs
 // (1.#INF), read as 1.
 bool no_value_word(std::string_view field) {
     std::string_view t = inside_quotes(field);
     if (t.empty()) return true;  // an empty cell, or an empty quoted one
-    if (t.find_first_not_of('-') == none || t.find_first_not_of('*') == none || t == "?")
+    if (t.find_first_not_of('-') == none || t.find_first_not_of('*') == none || t == "?" ||
+        t == ".")
         return true;
     if (not_available(t) || windows_special(t) || enclosed_number(t)) return true;
     if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
@@ -627,6 +628,14 @@ bool begins_with_a_number(std::string_view line) {
            whole_number(line.substr(p, field_end(line, p, split).end - p), split);
 }
 
+// Whether a line's first field is a word: text that begins no number and says no missing value.
+bool begins_with_a_word(std::string_view line, Split split) {
+    const std::size_t p = first_field(line, split);
+    if (p == none || remark_at(line, p)) return false;
+    const std::string_view field = line.substr(p, field_end(line, p, split).end - p);
+    return !begins_number(unquoted(field)) && !no_value_word(field);
+}
+
 // How many lines holding a number an instrument's or a spreadsheet's header may take.
 constexpr int header_lines_looked_at = 64;
 
@@ -723,10 +732,14 @@ PointsRead take_points(Store& st, int set, DataText& f) {
     // are passed over here too (in a pass over all sets they are met here for the first time).
     Split split = Split::usual;
     bool by_lines = st.tabsep[s];
+    // Amid records that begin with numbers, a line that begins with a word is a note (a run's
+    // heading, a logger's summary), as such a line before them is a header: no data.
+    bool notes = false;
     if (seek_first_record(f)) {
         const std::string_view first = f.next();
         split = split_of(first);
         by_lines = by_lines || split == Split::semicolons || comma_separated(first);
+        notes = !begins_with_a_word(first, split);
         f.give_back();
     }
 
@@ -738,8 +751,14 @@ PointsRead take_points(Store& st, int set, DataText& f) {
             ++f.skipped;
             return false;
         };
+        auto note = [&](std::string_view line) {
+            if (!notes || !begins_with_a_word(line, split)) return false;
+            ++f.skipped;
+            return true;
+        };
         while (!f.eof()) {
             std::string_view line = f.next();
+            if (note(line)) continue;
             Record rec = tab_record(st, line, ncol, k < maxpoints, split, &no_value);
             if (!record_line(rec)) continue;
             if (rec == Record::incomplete && k < maxpoints) ++r.no_value;  // told, as a point
@@ -754,8 +773,10 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                 }
                 if (!add_point()) break;
             }
-            for (long long i = 0; i < skip && !f.eof();)
-                if (record_line(tab_record(st, f.next(), ncol, false, split))) ++i;
+            for (long long i = 0; i < skip && !f.eof();) {
+                const std::string_view passed = f.next();
+                if (!note(passed) && record_line(tab_record(st, passed, ncol, false, split))) ++i;
+            }
         }
     } else {
         // List mode (fields apart by blanks): the numbers of the lines that hold numbers are one
@@ -805,6 +826,10 @@ PointsRead take_points(Store& st, int set, DataText& f) {
                     for (int q = 0; q < count && more; ++q) more = take(values[q], false);
                     continue;
                 }
+            }
+            if (notes && begins_with_a_word(line, Split::usual)) {
+                ++f.skipped;
+                continue;
             }
             // Items before the line's first number, read as 0 once it comes (or as no value).
             std::vector<bool> before;

@@ -459,6 +459,36 @@ TEST(TakePoints, NotesAfterTheNumbersAreRemarks) {
     }
 }
 
+// A line that begins with a word amid records that begin with numbers is a note (a run's
+// heading, a logger's summary), as such a line before them is a header: read as data its words
+// were points at 0 and moved the later numbers of a stream. It is passed over and counted.
+TEST(TakePoints, LinesOfWordsAmidTheRecordsAreNotes) {
+    struct Case {
+        std::string name, text;
+        Points points;
+        long skipped, no_value;
+    };
+    const std::vector<Case> cases = {
+        {"blanks", "1 2\n3 4\nRun 2 at 5 K\n5 6\nTotal: 3 points\n",
+         {{1, 2}, {3, 4}, {5, 6}}, 2, 0},
+        {"commas", "t,U\n1,2\n3,4\nAverage,3\n5,6\n", {{1, 2}, {3, 4}, {5, 6}}, 2, 0},
+        {"TABs", "1\t2\nSum\t3\n4\t5\n", {{1, 2}, {4, 5}}, 1, 0},
+        {"a word for no value is no note", "1 2\nnan 5\n3 4\n", {{1, 2}, {3, 4}}, 0, 1},
+        {"an empty first cell is no note", "1,2\n,5\n3,4\n", {{1, 2}, {3, 4}}, 0, 1},
+        {"a word after the numbers stays in its column", "1 2 a\n3 4 b\n", {{1, 2}, {3, 4}},
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        const kv::PointsRead r = fx.read(c.text, false);
+        EXPECT_EQ(fx.points(), c.points);
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(r.no_value, c.no_value);
+        EXPECT_EQ(r.across_lines, 0);
+    }
+}
+
 // Numbers printed as Python's tuples and lists, numpy's arrays or Mathematica's lists: the
 // brackets before a number are no part of it (read as a word, every X was 0). A number in
 // brackets of its own, as a spreadsheet shows a negative amount or a paper an uncertainty, says
@@ -671,7 +701,8 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         {"in list mode", "1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
         {"the header after START", "c\r\nSTART\r\nB,R\r\n1,2\r\n", 2, {{1, 2}}, 1},
         // Among the records, a line that holds a number is data; its other fields read as 0.
-        {"words beside a number", "2 3 4\r\nx 1 y\r\n", 3, {{2, 3}, {0, 1}}, 0},
+        // A line that begins with a word amid records that begin with numbers is a note.
+        {"words beside a number", "2 3 4\r\nx 1 y\r\n", 3, {{2, 3}}, 1},
         // Before the first record, lines that begin with a word are a header, numbers among
         // their words or not, when a line that begins with a number follows: an instrument's
         // header gives no point and no column count, and list mode keeps its pairs.
@@ -698,7 +729,7 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
          {{0, 1}, {0, 3}},
          1},
         {"one line that begins with a word", "a 1 2\r\n", 3, {{0, 1}}, 0},
-        {"a TAB line with a word", "1\t2\r\noff\t5\r\n", 2, {{1, 2}, {0, 5}}, 0},
+        {"a TAB line with a word", "1\t2\r\noff\t5\r\n", 2, {{1, 2}}, 1},
         // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
         {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
         {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
@@ -796,6 +827,7 @@ TEST(TakePoints, WordsForNoValueGiveNoPoint) {
         {"dashes, asterisks and question marks", "1 2\n2 -\n3 ---\n4 ********\n5 ?\n6 7\n",
          {{1, 2}, {6, 7}}, 4},
         {"null and None", "1\t2\n2\tnull\nNone\t3\n4\t5\n", {{1, 2}, {4, 5}}, 2},
+        {"SAS's and Stata's lone point", "1 2\n2 .\n. 3\n4 5\n", {{1, 2}, {4, 5}}, 2},
         // Older Windows programs print infinity and NaN so: read as their first digit they
         // were values of 1.
         {"the infinity and NaN of older Windows programs",

@@ -440,9 +440,9 @@ TEST(Reader, HostileFiles) {
          "4 5\r\n6\r\n"s,
          {{1, 2}, {3, 5}}},
         {"words",  // a line of words only is no record; words beside numbers read as 0, but
-                   // a word for no value (-inf) gives no point
+                   // a word for no value (-inf, a lone point) gives no point
          "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n",
-         {{0, 0}, {0, 5}}},
+         {{0, 0}}},
         {"no line end", "START\r\n1 2\r\n3 4", {{1, 2}, {3, 4}}},
         {"lf and ctrl-z",
          "c\nSTART\n1 2\n3 4\n\x1a"
