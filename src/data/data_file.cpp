@@ -209,27 +209,35 @@ bool is_closing(char c) {
     return c == ')' || c == ']' || c == '}';
 }
 
-// How many opening brackets stand before a number that goes on after it, as Python prints tuples
-// and lists, numpy arrays and Mathematica lists ("(0.1,", "[[0.1", "{0.1,"): they are no part of
-// it. None before a number in brackets of its own ("(5.00)", enclosed_number).
-std::size_t opening_brackets(std::string_view t) {
-    std::size_t n = 0;
-    while (n < t.size() && is_opening(t[n])) ++n;
-    if (n == 0 || !begins_number(t.substr(n))) return 0;
+// The opening brackets before a number, as Python prints tuples and lists, numpy arrays and
+// Mathematica lists ("(0.1,", "[[0.1", "{0.1,"), and whether a closing one follows the number
+// ("(5.00)"); none when no number follows them.
+struct Brackets {
+    std::size_t open = 0;
+    bool closed = false;
+};
+
+Brackets brackets_around(std::string_view t) {
+    Brackets b;
+    while (b.open < t.size() && is_opening(t[b.open])) ++b.open;
+    if (b.open == 0 || !begins_number(t.substr(b.open))) return {};
     std::size_t used = 0;
-    read_number(t.substr(n), used);
-    return n + used < t.size() && is_closing(t[n + used]) ? 0 : n;
+    read_number(t.substr(b.open), used);
+    b.closed = b.open + used < t.size() && is_closing(t[b.open + used]);
+    return b;
+}
+
+// How many opening brackets before a number are no part of it: those of a number that goes on
+// after them.
+std::size_t opening_brackets(std::string_view t) {
+    const Brackets b = brackets_around(t);
+    return b.closed ? 0 : b.open;
 }
 
 // A number in brackets of its own, as a spreadsheet shows a negative amount or a paper an
 // uncertainty: no plain value.
 bool enclosed_number(std::string_view t) {
-    std::size_t n = 0;
-    while (n < t.size() && is_opening(t[n])) ++n;
-    if (n == 0 || !begins_number(t.substr(n))) return false;
-    std::size_t used = 0;
-    read_number(t.substr(n), used);
-    return n + used < t.size() && is_closing(t[n + used]);
+    return brackets_around(t).closed;
 }
 
 // A field in double quotes, as some programs write every field of a CSV file, is read from
@@ -351,9 +359,9 @@ bool windows_special(std::string_view t) {
 
 // The words other programs write where a value is missing or not finite (numpy's nan and inf,
 // R's NA, a spreadsheet's #N/A and error values, null and None, a dash or a question mark for
-// no reading, SAS's and Stata's lone point, a Fortran field of asterisks for a value too wide for it). Read as 0 they would
-// put a point where none was measured; so would the infinity and NaN of older Windows programs
-// (1.#INF), read as 1.
+// no reading, SAS's and Stata's lone point, a Fortran field of asterisks for a value too wide
+// for it, a number in brackets of its own). Read as 0 they would put a point where none was
+// measured; so would the infinity and NaN of older Windows programs (1.#INF), read as 1.
 bool no_value_word(std::string_view field) {
     std::string_view t = inside_quotes(field);
     if (t.empty()) return true;  // an empty cell, or an empty quoted one
