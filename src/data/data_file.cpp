@@ -30,7 +30,9 @@ bool is_digit(char c) {
 // How a line is split into fields: at TABs, commas and blanks, or, in the files of spreadsheets
 // that write a decimal comma, at semicolons alone (with blanks around them) or at TABs alone,
 // where a comma inside a field is the decimal mark.
-enum class Split { usual, semicolons, tabs };
+// How a line splits into fields: at blanks, commas and TABs (usual); at semicolons, or at TABs
+// alone, with decimal commas in the fields; at blanks alone, with decimal commas in the fields.
+enum class Split { usual, semicolons, tabs, blanks };
 
 // A number written with separators between groups of three digits, as a spreadsheet writes a
 // cell's shown text: "1,234.5" and "1,234,567" (commas and a decimal point), or "1.234,5" and
@@ -95,12 +97,37 @@ bool decimal_comma_tabs(std::string_view line) {
     }
 }
 
+// A line of fields apart by blanks alone is read with decimal commas when a field holds one (a
+// digit, one comma, a digit; or a number in groups of three digits) and no other comma stands
+// in it: "0,5  1,25", as a decimal-comma spreadsheet's text apart by blanks writes it.
+bool decimal_comma_blanks(std::string_view line) {
+    bool decimal_comma = false;
+    int fields = 0;
+    for (std::size_t i = line.find_first_not_of(' '); i < line.size();) {
+        std::size_t e = i;
+        while (e < line.size() && line[e] != ' ') ++e;
+        const std::string_view f = line.substr(i, e - i);
+        const std::size_t c = f.find(',');
+        if (c != none && grouped_number(f, nullptr) != f.size()) {
+            if (c == 0 || c + 1 == f.size() || f.find_first_of(",.", c + 1) != none ||
+                f.substr(0, c).find('.') != none || !is_digit(f[c - 1]) || !is_digit(f[c + 1]))
+                return false;
+        }
+        decimal_comma |= c != none;
+        ++fields;
+        i = line.find_first_not_of(' ', e);
+    }
+    // One field alone is a line of commas: "1.5,2.5" is a CSV record.
+    return decimal_comma && fields >= 2;
+}
+
 // A line is split at its semicolons when it holds one, no TAB, and no field between them with a
 // blank inside: "0;1,25" is, "1 2 ; run 7" (a remark after a semicolon) and TAB lines are not.
 Split split_of(std::string_view line) {
     if (line.find('\t') != none)
         return line.find(',') != none && decimal_comma_tabs(line) ? Split::tabs : Split::usual;
-    if (line.find(';') == none) return Split::usual;
+    if (line.find(';') == none)
+        return line.find(',') != none && decimal_comma_blanks(line) ? Split::blanks : Split::usual;
     std::size_t from = 0;
     for (;;) {
         const std::size_t stop = std::min(line.find(';', from), line.size());
@@ -123,6 +150,13 @@ struct FieldEnd {
 
 FieldEnd field_end(std::string_view line, std::size_t from, Split split = Split::usual) {
     const std::size_t n = line.size();
+    if (split == Split::blanks) {
+        std::size_t i = from;
+        while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
+        const std::size_t end = i;
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        return {end, i < n ? i : none};
+    }
     if (split != Split::usual) {
         // Split at TABs, a TAB around the field is no blank to trim: two TABs enclose an empty field.
         const bool tabs = split == Split::tabs;
@@ -265,7 +299,8 @@ bool any_number_from(std::string_view line, std::size_t p, Split split) {
 // Where the first field of a line starts: after its blanks, and in the split at semicolons
 // after its TABs too.
 std::size_t first_field(std::string_view line, Split split) {
-    return line.find_first_not_of(split == Split::semicolons ? " \t" : " ");
+    return line.find_first_not_of(split == Split::semicolons || split == Split::blanks ? " \t"
+                                                                                         : " ");
 }
 
 // Each line split as its own semicolons say.
@@ -400,9 +435,10 @@ Record tab_record(Store& st, std::string_view line, int ncol, bool convert,
             // more of its cells is not whole (cut off while a file is written, or ragged) and
             // gives no point: its last number may be cut off too.
             const std::string_view after = line.substr(last_end);
-            const bool separator = split == Split::usual     ? after.find_first_of(",\t") != none
-                                   : split == Split::tabs    ? after.find('\t') != none
-                                                             : after.find(';') != none;
+            const bool separator = split == Split::usual       ? after.find_first_of(",\t") != none
+                                   : split == Split::tabs      ? after.find('\t') != none
+                                   : split == Split::semicolons ? after.find(';') != none
+                                                               : false;
             if (j < ncol || !separator || !convert) return Record::incomplete;
             if (j <= maxcolumns) {
                 st.field[std::size_t(j)] = 0;
@@ -746,7 +782,8 @@ PointsRead take_points(Store& st, int set, DataText& f) {
     if (seek_first_record(f)) {
         const std::string_view first = f.next();
         split = split_of(first);
-        by_lines = by_lines || split == Split::semicolons || comma_separated(first);
+        by_lines = by_lines || split == Split::semicolons || split == Split::blanks ||
+                   comma_separated(first);
         notes = !begins_with_a_word(first, split);
         f.give_back();
     }

@@ -52,7 +52,8 @@ TEST(CountFields, FirstDataLineGivesTheColumns) {
         {"1\t2\t3\t4", 4},
         {"7", 1},
         {"", 1},
-        {"1,2 3,4", 4},
+        {"1,2 3,4", 2},  // decimal commas in fields apart by blanks
+        {"1, 2 3, 4", 4},
         {"1 ,2", 2},
         {"1\t2 ", 2},  // a trailing blank is no field
         {"1\t1.5\t2 \t2.4", 4},
@@ -519,6 +520,35 @@ TEST(TakePoints, BracketsAroundTheNumbers) {
         EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
         EXPECT_EQ(fx.points(), c.points);
         EXPECT_EQ(r.no_value, c.no_value);
+    }
+}
+
+// Fields apart by blanks with a decimal comma in them ("0,5  1,25", as a decimal-comma
+// spreadsheet's text apart by blanks writes them) are numbers with decimal commas: read as
+// separators, the commas made four numbers of two ("0,5" gave 0 and 5). Commas between the
+// fields keep them separators.
+TEST(TakePoints, DecimalCommasApartByBlanks) {
+    struct Case {
+        std::string name, text;
+        int ncolumns;
+        Points points;
+    };
+    const std::vector<Case> cases = {
+        {"blanks", "0,5 1,25\n1,5 -2,75\n", 2, {{0.5f, 1.25f}, {1.5f, -2.75f}}},
+        {"columns of a fixed width", "   0,500     1,250\r\n   1,000    -2,500\r\n", 2,
+         {{0.5f, 1.25f}, {1, -2.5f}}},
+        {"a whole number among them", "1 0,25\n2 0,5\n", 2, {{1, 0.25f}, {2, 0.5f}}},
+        {"groups of three digits", "1,234.5 2\n1.234,5 3\n", 2, {{1234.5f, 2}, {1234.5f, 3}}},
+        {"commas between the fields", "1, 2\n3, 4\n", 2, {{1, 2}, {3, 4}}},
+        {"a CSV line", "1,2,3\n4,5,6\n", 3, {{1, 2}, {4, 5}}},
+        {"a comma at the end of a field", "1, 2 3\n", 3, {{1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        fx.read(c.text, false);
+        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
+        EXPECT_EQ(fx.points(), c.points);
     }
 }
 
