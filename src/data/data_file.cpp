@@ -200,17 +200,21 @@ std::size_t first_visible(std::string_view line) {
     return i < line.size() ? i : none;
 }
 
+// Whether text is the word (written in small letters) in any case of its letters.
+bool is_word(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (char(std::tolower(static_cast<unsigned char>(text[i]))) != word[i]) return false;
+    return true;
+}
+
 // A spreadsheet's #N/A or error value (#VALUE!, #DIV/0!, ...) where a cell holds none: a missing
 // value rather than a remark.
 bool not_available(std::string_view rest) {
     static constexpr std::string_view words[] = {"#n/a",  "#value!", "#div/0!", "#num!",
                                                  "#ref!", "#name?",  "#null!"};
     for (std::string_view w : words) {
-        if (rest.size() < w.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < w.size() && same; ++i)
-            same = char(std::tolower(static_cast<unsigned char>(rest[i]))) == w[i];
-        if (!same) continue;
+        if (!is_word(rest.substr(0, w.size()), w)) continue;
         if (rest.size() == w.size()) return true;
         const char after = rest[w.size()];
         if (after == ' ' || after == ',' || after == '\t' || after == ';' || after == '"') return true;
@@ -384,10 +388,9 @@ bool windows_special(std::string_view t) {
     t.remove_prefix(3);
     std::size_t n = 0;
     while (n < t.size() && std::isalpha(static_cast<unsigned char>(t[n]))) ++n;
-    std::string w(n, ' ');
-    std::transform(t.begin(), t.begin() + std::ptrdiff_t(n), w.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    if (w != "INF" && w != "IND" && w != "QNAN" && w != "SNAN") return false;
+    const std::string_view w = t.substr(0, n);
+    if (!is_word(w, "inf") && !is_word(w, "ind") && !is_word(w, "qnan") && !is_word(w, "snan"))
+        return false;
     while (n < t.size() && is_digit(t[n])) ++n;
     return n == t.size() || is_separator(t[n]) || t[n] == ';' || t[n] == '"';
 }
@@ -405,11 +408,9 @@ bool no_value_word(std::string_view field) {
         return true;
     if (not_available(t) || windows_special(t) || enclosed_number(t)) return true;
     if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
-    std::string w(t.size(), ' ');
-    std::transform(t.begin(), t.end(), w.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return w == "nan" || w == "inf" || w == "infinity" || w == "na" || w == "n/a" ||
-           w == "null" || w == "none";
+    for (std::string_view w : {"nan", "inf", "infinity", "na", "n/a", "null", "none"})
+        if (is_word(t, w)) return true;
+    return false;
 }
 
 // Which fields of a record hold such a word.

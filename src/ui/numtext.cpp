@@ -652,7 +652,8 @@ int read_plain_singles(std::string_view line, float* values, int most) {
     while (p < end) {
         if (count == most) return 0;
         // The usual decimal (a sign, at most 15 digits with or without a point, then a blank or
-        // the end) is read here as scan_number reads it; anything else by read_single.
+        // the end) is read here as scan_number reads it; anything else by read_single. The digits
+        // are added up here again, not by a function shared with scan_number: one was slower.
         const char* q = p;
         const bool negative = *q == '-';
         if (*q == '-' || *q == '+') ++q;

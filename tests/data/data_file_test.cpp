@@ -9,6 +9,7 @@
 #include <limits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +243,36 @@ struct Fixture {
 
 using Points = std::vector<std::pair<float, float>>;
 
+// A text read as set 1 (no comment block looked for) and what it must give; a count left
+// empty is not checked.
+struct ReadCase {
+    std::string name, text;
+    std::optional<int> ncolumns = {};
+    Points points = {};
+    std::optional<long> skipped = {}, no_value = {}, across = {};
+};
+
+void expect_reads(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        const kv::PointsRead r = fx.read(c.text, false);
+        EXPECT_EQ(fx.points(), c.points);
+        if (c.ncolumns) {
+            EXPECT_EQ(fx.st->ncolumns[1], *c.ncolumns);
+        }
+        if (c.skipped) {
+            EXPECT_EQ(r.skipped, *c.skipped);
+        }
+        if (c.no_value) {
+            EXPECT_EQ(r.no_value, *c.no_value);
+        }
+        if (c.across) {
+            EXPECT_EQ(r.across_lines, *c.across);
+        }
+    }
+}
+
 TEST(TakeComments, StartLines) {
     struct Case {
         std::string text;
@@ -433,61 +464,35 @@ TEST(TakePoints, PlainLinesReadAsItemByItem) {
 // a remark as one after '#' is: read as numbers its words gave points at 0 that nobody measured,
 // and moved every later number of a stream. A line that begins with such a mark is no record.
 TEST(TakePoints, NotesAfterTheNumbersAreRemarks) {
-    struct Case {
-        std::string name, text;
-        int ncolumns;
-        Points points;
-    };
-    const std::vector<Case> cases = {
+    expect_reads({
         {"blanks", "1 2 # first\n3 4 // second\n5 6 ! third\n7 8 % fourth\n9 10\n", 2,
-         {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}},
-        {"a note of one word", "1 2\n3 4 //x\n5 6 !\n7 8\n", 2, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
-        {"a note on the first line", "1 2 // volts\n3 4\n", 2, {{1, 2}, {3, 4}}},
+         {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}, {}, {}, 0},
+        {"a note of one word", "1 2\n3 4 //x\n5 6 !\n7 8\n", 2,
+         {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, {}, {}, 0},
+        {"a note on the first line", "1 2 // volts\n3 4\n", 2, {{1, 2}, {3, 4}}, {}, {}, 0},
         {"lines of notes", "% T = 4.2 K\n1 2\n! run 2 at 5 K\n3 4\n// 7 8\n5 6\n", 2,
-         {{1, 2}, {3, 4}, {5, 6}}},
-        {"TABs", "1\t2\t// a\n3\t4\t! b\n", 2, {{1, 2}, {3, 4}}},
-        {"commas", "1,2,% a\n3,4,// b\n", 2, {{1, 2}, {3, 4}}},
+         {{1, 2}, {3, 4}, {5, 6}}, {}, {}, 0},
+        {"TABs", "1\t2\t// a\n3\t4\t! b\n", 2, {{1, 2}, {3, 4}}, {}, {}, 0},
+        {"commas", "1,2,% a\n3,4,// b\n", 2, {{1, 2}, {3, 4}}, {}, {}, 0},
         // A mark inside an item is no note.
-        {"inside an item", "1 50%\n2 3!\n", 2, {{1, 50}, {2, 3}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture fx;
-        const kv::PointsRead r = fx.read(c.text, false);
-        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
-        EXPECT_EQ(fx.points(), c.points);
-        EXPECT_EQ(r.across_lines, 0);
-    }
+        {"inside an item", "1 50%\n2 3!\n", 2, {{1, 50}, {2, 3}}, {}, {}, 0},
+    });
 }
 
 // A line that begins with a word amid records that begin with numbers is a note (a run's
 // heading, a logger's summary), as such a line before them is a header: read as data its words
 // were points at 0 and moved the later numbers of a stream. It is passed over and counted.
 TEST(TakePoints, LinesOfWordsAmidTheRecordsAreNotes) {
-    struct Case {
-        std::string name, text;
-        Points points;
-        long skipped, no_value;
-    };
-    const std::vector<Case> cases = {
-        {"blanks", "1 2\n3 4\nRun 2 at 5 K\n5 6\nTotal: 3 points\n",
-         {{1, 2}, {3, 4}, {5, 6}}, 2, 0},
-        {"commas", "t,U\n1,2\n3,4\nAverage,3\n5,6\n", {{1, 2}, {3, 4}, {5, 6}}, 2, 0},
-        {"TABs", "1\t2\nSum\t3\n4\t5\n", {{1, 2}, {4, 5}}, 1, 0},
-        {"a word for no value is no note", "1 2\nnan 5\n3 4\n", {{1, 2}, {3, 4}}, 0, 1},
-        {"an empty first cell is no note", "1,2\n,5\n3,4\n", {{1, 2}, {3, 4}}, 0, 1},
-        {"a word after the numbers stays in its column", "1 2 a\n3 4 b\n", {{1, 2}, {3, 4}},
-         0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture fx;
-        const kv::PointsRead r = fx.read(c.text, false);
-        EXPECT_EQ(fx.points(), c.points);
-        EXPECT_EQ(r.skipped, c.skipped);
-        EXPECT_EQ(r.no_value, c.no_value);
-        EXPECT_EQ(r.across_lines, 0);
-    }
+    expect_reads({
+        {"blanks", "1 2\n3 4\nRun 2 at 5 K\n5 6\nTotal: 3 points\n", {},
+         {{1, 2}, {3, 4}, {5, 6}}, 2, 0, 0},
+        {"commas", "t,U\n1,2\n3,4\nAverage,3\n5,6\n", {}, {{1, 2}, {3, 4}, {5, 6}}, 2, 0, 0},
+        {"TABs", "1\t2\nSum\t3\n4\t5\n", {}, {{1, 2}, {4, 5}}, 1, 0, 0},
+        {"a word for no value is no note", "1 2\nnan 5\n3 4\n", {}, {{1, 2}, {3, 4}}, 0, 1, 0},
+        {"an empty first cell is no note", "1,2\n,5\n3,4\n", {}, {{1, 2}, {3, 4}}, 0, 1, 0},
+        {"a word after the numbers stays in its column", "1 2 a\n3 4 b\n", {},
+         {{1, 2}, {3, 4}}, 0, 0, 0},
+    });
 }
 
 // Numbers printed as Python's tuples and lists, numpy's arrays or Mathematica's lists: the
@@ -495,32 +500,18 @@ TEST(TakePoints, LinesOfWordsAmidTheRecordsAreNotes) {
 // brackets of its own, as a spreadsheet shows a negative amount or a paper an uncertainty, says
 // no plain value: it gives no point where it is X or Y, and is counted.
 TEST(TakePoints, BracketsAroundTheNumbers) {
-    struct Case {
-        std::string name, text;
-        int ncolumns;
-        Points points;
-        long no_value;
-    };
-    const std::vector<Case> cases = {
-        {"tuples", "(0.1, 0.2)\n(0.3, -0.4)\n", 2, {{0.1f, 0.2f}, {0.3f, -0.4f}}, 0},
-        {"lists", "[0.1, 0.2]\n[-0.3, 0.4]\n", 2, {{0.1f, 0.2f}, {-0.3f, 0.4f}}, 0},
+    expect_reads({
+        {"tuples", "(0.1, 0.2)\n(0.3, -0.4)\n", 2, {{0.1f, 0.2f}, {0.3f, -0.4f}}, {}, 0},
+        {"lists", "[0.1, 0.2]\n[-0.3, 0.4]\n", 2, {{0.1f, 0.2f}, {-0.3f, 0.4f}}, {}, 0},
         {"an array", "[[0.1 0.2]\n [0.3 0.4]\n [0.5 0.6]]\n", 2,
-         {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}}, 0},
-        {"braces", "{0.1, 0.2}\n{0.3, 0.4}\n", 2, {{0.1f, 0.2f}, {0.3f, 0.4f}}, 0},
-        {"TABs", "(1\t2)\n(3\t4)\n", 2, {{1, 2}, {3, 4}}, 0},
-        {"a number in brackets of its own", "1,2\n2,(5.00)\n3,4\n", 2, {{1, 2}, {3, 4}}, 1},
+         {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}}, {}, 0},
+        {"braces", "{0.1, 0.2}\n{0.3, 0.4}\n", 2, {{0.1f, 0.2f}, {0.3f, 0.4f}}, {}, 0},
+        {"TABs", "(1\t2)\n(3\t4)\n", 2, {{1, 2}, {3, 4}}, {}, 0},
+        {"a number in brackets of its own", "1,2\n2,(5.00)\n3,4\n", 2, {{1, 2}, {3, 4}}, {}, 1},
         {"an uncertainty in a column not read", "1.5 7 (2)\n2.5 8 (3)\n", 3,
-         {{1.5f, 7}, {2.5f, 8}}, 0},
-        {"an uncertainty as Y", "1.5 (2) 7\n2.5 9 8\n", 3, {{2.5f, 9}}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture fx;
-        const kv::PointsRead r = fx.read(c.text, false);
-        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
-        EXPECT_EQ(fx.points(), c.points);
-        EXPECT_EQ(r.no_value, c.no_value);
-    }
+         {{1.5f, 7}, {2.5f, 8}}, {}, 0},
+        {"an uncertainty as Y", "1.5 (2) 7\n2.5 9 8\n", 3, {{2.5f, 9}}, {}, 1},
+    });
 }
 
 // Fields apart by blanks with a decimal comma in them ("0,5  1,25", as a decimal-comma
@@ -528,12 +519,7 @@ TEST(TakePoints, BracketsAroundTheNumbers) {
 // separators, the commas made four numbers of two ("0,5" gave 0 and 5). Commas between the
 // fields keep them separators.
 TEST(TakePoints, DecimalCommasApartByBlanks) {
-    struct Case {
-        std::string name, text;
-        int ncolumns;
-        Points points;
-    };
-    const std::vector<Case> cases = {
+    expect_reads({
         {"blanks", "0,5 1,25\n1,5 -2,75\n", 2, {{0.5f, 1.25f}, {1.5f, -2.75f}}},
         {"columns of a fixed width", "   0,500     1,250\r\n   1,000    -2,500\r\n", 2,
          {{0.5f, 1.25f}, {1, -2.5f}}},
@@ -542,14 +528,7 @@ TEST(TakePoints, DecimalCommasApartByBlanks) {
         {"commas between the fields", "1, 2\n3, 4\n", 2, {{1, 2}, {3, 4}}},
         {"a CSV line", "1,2,3\n4,5,6\n", 3, {{1, 2}, {4, 5}}},
         {"a comma at the end of a field", "1, 2 3\n", 3, {{1, 2}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture fx;
-        fx.read(c.text, false);
-        EXPECT_EQ(fx.st->ncolumns[1], c.ncolumns);
-        EXPECT_EQ(fx.points(), c.points);
-    }
+    });
 }
 
 // A spreadsheet writes a cell's shown text, thousands separators and all. Where commas separate
