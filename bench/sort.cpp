@@ -14,6 +14,7 @@
 
 #include "core/store_state.h"
 #include "data/data_file.h"
+#include "data/exchange_sort.h"
 
 namespace {
 

@@ -95,15 +95,6 @@ int column_limit(const Store& st, int set);
 // a number, a bad column) leaves readcount(set) at 0.
 PointsRead take_points(Store& st, int set, DataText& f);
 
-// Sorts points 1 ... k by ascending X to exactly what the program's exchange sort gives (equal X
-// values in the order its exchanges leave them): X already in order or all different take
-// O(n) or O(n log n); equal X values out of order take the exchanges themselves, each pass going
-// straight to the points it exchanges with while that is cheaper than comparing with all.
-void exchange_sort(float* x, float* y, int k);
-
-// The exchange sort itself, n^2/2 comparisons whatever the data.
-void literal_exchange_sort(float* x, float* y, int k);
-
 // A number of a data file by the numeric reading rule; false when it fits no single-precision
 // value. used: where the number ended (0 when the text begins no number, which reads as 0).
 bool file_value(std::string_view text, float& value, std::size_t& used);

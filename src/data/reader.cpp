@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/data_file.h"
+#include "data/exchange_sort.h"
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "data/writer.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/exchange_sort.h"
 #include "massage/operations.h"
 #include "ui/numtext.h"
 

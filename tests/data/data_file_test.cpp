@@ -1,5 +1,6 @@
 // The data-file format as text: field splitting, numbers, comments, layout, points, point lines.
 #include "data/data_file.h"
+#include "data/exchange_sort.h"
 
 #include <gtest/gtest.h>
 
