@@ -160,6 +160,9 @@ class Interpreter {
             case code("LB"):
                 label();
                 return true;
+            case code("CO"):
+                comment();
+                return true;
             // A new sheet, taken only when something is drawn on it: a file that ends with
             // its page eject has one page.
             case code("PG"):
@@ -243,10 +246,33 @@ class Interpreter {
         else
             ++it->count;
         params();
-        if (i_ < s_.size() && !std::isalpha(static_cast<unsigned char>(s_[i_]))) {
-            std::size_t end = s_.find(';', i_);
-            i_ = end == std::string_view::npos ? s_.size() : end + 1;
+        // Parameters that are not numbers (a text, a quoted name) run to the ";"; one already
+        // taken ends the instruction, and what follows it is the next one.
+        if (!terminated_ && i_ < s_.size() && !std::isalpha(static_cast<unsigned char>(s_[i_])))
+            to_terminator();
+    }
+
+    // To the next ";" not inside quotes.
+    void to_terminator() {
+        bool quoted = false;
+        while (i_ < s_.size()) {
+            char c = s_[i_++];
+            if (c == '"') quoted = !quoted;
+            if (c == ';' && !quoted) return;
         }
+    }
+
+    // CO: a comment, quoted or running to the ";"; nothing of it is drawn.
+    void comment() {
+        while (i_ < s_.size() && separator(s_[i_])) ++i_;
+        if (i_ < s_.size() && s_[i_] == '"') {
+            std::size_t end = s_.find('"', i_ + 1);
+            i_ = end == std::string_view::npos ? s_.size() : end + 1;
+            while (i_ < s_.size() && separator(s_[i_])) ++i_;
+            if (i_ < s_.size() && s_[i_] == ';') ++i_;
+            return;
+        }
+        to_terminator();
     }
 
     // Device control: ESC "." and a letter, with parameters up to a ":" for the kinds that
@@ -283,12 +309,14 @@ class Interpreter {
     // The numbers after a mnemonic, and the ";" that ends them.
     void params() {
         p_.clear();
+        terminated_ = false;
         for (;;) {
             while (i_ < s_.size() && separator(s_[i_])) ++i_;
             if (i_ >= s_.size()) return;
             char c = s_[i_];
             if (c == ';') {
                 ++i_;
+                terminated_ = true;
                 return;
             }
             if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+')
@@ -650,6 +678,7 @@ class Interpreter {
     const HersheyFont& font_;
     PenSink& sink_;
     std::vector<double> p_;
+    bool terminated_ = false;  // the last parameters ended with their ";"
     Settings set_;
     PlotterPoint pos_, cr_;
     bool down_ = false;
