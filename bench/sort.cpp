@@ -1,9 +1,9 @@
 // The sort of the reader's option and of Massage, on 16300 points: X in order, X all different
 // (shuffled and reversed), X with equal values (shuffled over 10, 100 and 1000 values, and a
-// sweep up and down again over the same values), which need the exchanges themselves.
+// sweep up and down again over the same values), whose order the exchanges decide.
 //   BM_Sort/kind         the sort the program uses: "ms" per sort, "ratio" its time over the
 //                        exchange sort's on the same data, timed in pairs with it (goal: under
-//                        5 ms where X are in order or all different; never above 1 elsewhere)
+//                        5 ms where X are in order or all different, at most 10 ms elsewhere)
 //   BM_ExchangeSort/kind the exchange sort itself, as the program sorted before
 #include <benchmark/benchmark.h>
 

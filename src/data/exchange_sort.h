@@ -5,9 +5,8 @@
 namespace kv {
 
 // Sorts points 1 ... k by ascending X to exactly what the program's exchange sort gives (equal X
-// values in the order its exchanges leave them): X already in order or all different take
-// O(n) or O(n log n); equal X values out of order take the exchanges themselves, each pass going
-// straight to the points it exchanges with while that is cheaper than comparing with all.
+// values in the order its exchanges leave them), in O(n log n) whatever the ties; X holding a
+// NaN takes the exchanges themselves.
 void exchange_sort(float* x, float* y, int k);
 
 // The exchange sort itself, n^2/2 comparisons whatever the data.

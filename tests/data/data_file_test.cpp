@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <cfloat>
 #include <clocale>
 #include <limits>
@@ -1060,6 +1063,65 @@ TEST(ExchangeSort, GivesExactlyTheExchangeSortsOrder) {
                 }
             }
         }
+    }
+}
+
+// The sort against the reference on X given whole; Y tells the points apart. Returns whether
+// every point's X (to the bit) and Y match.
+bool sorts_as_reference(const std::vector<float>& x) {
+    const std::size_t n = x.size();
+    std::vector<float> want_x = x, want_y(n);
+    for (std::size_t i = 0; i < n; ++i) want_y[i] = float(i);
+    std::vector<float> y = want_y;
+    reference_sort(want_x, want_y);
+    std::vector<float> got_x(1, 0), got_y(1, 0);  // the sort counts from 1
+    got_x.insert(got_x.end(), x.begin(), x.end());
+    got_y.insert(got_y.end(), y.begin(), y.end());
+    kv::exchange_sort(got_x.data(), got_y.data(), int(n));
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::bit_cast<std::uint32_t>(got_x[i + 1]) != std::bit_cast<std::uint32_t>(want_x[i]) ||
+            got_y[i + 1] != want_y[i])
+            return false;
+    return true;
+}
+
+TEST(ExchangeSort, GivesTheExchangeSortsOrderOnEveryShortInput) {
+    // Every X of up to seven points over 0, -0, 1 and 2.
+    const float values[] = {0.0f, -0.0f, 1.0f, 2.0f};
+    for (int n = 0; n <= 7; ++n) {
+        int combinations = 1;
+        for (int i = 0; i < n; ++i) combinations *= 4;
+        for (int c = 0; c < combinations; ++c) {
+            std::vector<float> x;
+            for (int i = 0, rest = c; i < n; ++i, rest /= 4) x.push_back(values[rest % 4]);
+            ASSERT_TRUE(sorts_as_reference(x)) << "n " << n << ", combination " << c;
+        }
+    }
+}
+
+TEST(ExchangeSort, GivesTheExchangeSortsOrderOnAFullStore) {
+    // Ties of about 160 and 16 points, sweeps up and down again and down and up, and five sweeps
+    // over the same values, each reading some of them twice.
+    const int n = kv::maxpoints;
+    std::mt19937 rng(5);
+    struct Case {
+        const char* name;
+        std::function<float(int)> x;
+    };
+    const std::vector<Case> cases = {
+        {"ties of 100", [&](int) { return float(rng() % 100); }},
+        {"ties of 1000", [&](int) { return float(rng() % 1000); }},
+        {"up and down", [&](int i) { return float(std::min(i, n - 1 - i)); }},
+        {"down and up", [&](int i) { return float(std::max(i, n - 1 - i)); }},
+        {"five sweeps", [&](int i) {
+             const int p = i % 3260;
+             return float((p < 1630 ? p : 3259 - p) / (1 + int(rng() % 2)));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) x[std::size_t(i)] = c.x(i);
+        EXPECT_TRUE(sorts_as_reference(x)) << c.name;
     }
 }
 
