@@ -20,19 +20,21 @@ std::string hyphens(std::string_view item) {
     return std::string(item.size(), '-');
 }
 
-// The quit steps; true when the main loop goes on.
-void quit_menu(Program& p) {
+// The quit steps; true when the program ends.
+bool quit_menu(Program& p) {
     save_check(p);
     std::string choice = p.ui.menu_bar({"Exit-kurvanta", "Reset", "Cancel"});
-    if (choice == "Exit-kurvanta") throw ProgramEnd{0};
+    if (choice == "Exit-kurvanta") return true;
     if (choice == "Reset") {
         p.clear_all();
         p.ui.screen().cls();
         initialise_program(p, false);
     }
+    return false;
 }
 
-void dispatch(Program& p, const std::string& choice) {
+// True when the program ends.
+bool dispatch(Program& p, const std::string& choice) {
     if (choice == "Data")
         data_menu(p);
     else if (choice == "Axes")
@@ -50,8 +52,9 @@ void dispatch(Program& p, const std::string& choice) {
     else if (choice == "Massage")
         massage_menu(p);
     else if (choice == "Quit")
-        quit_menu(p);
+        return quit_menu(p);
     // A hyphen item and "ESC" do nothing.
+    return false;
 }
 
 }  // namespace
@@ -74,21 +77,22 @@ std::vector<std::string> main_menu_items(const Program& p) {
             "Quit"};
 }
 
-void main_loop(Program& p) {
-    for (;;) {
+int main_loop(Program& p) {
+    for (bool end = false; !end;) {
         try {
             guarded(p, [&] {
                 p.app.mainchoice = p.ui.menu_bar(main_menu_items(p));
-                dispatch(p, p.app.mainchoice);
+                end = dispatch(p, p.app.mainchoice);
                 // After "Screen-Plot" a pass over all sets is carried on set by set.
                 if (p.app.mainchoice == "Screen-Plot") finish_pass(p);
             });
         } catch (const QuitRequested&) {
             // The window was closed: the save check still runs, then the program ends.
             save_check(p);
-            throw ProgramEnd{0};
+            end = true;
         }
     }
+    return 0;
 }
 
 }  // namespace kv

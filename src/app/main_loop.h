@@ -6,8 +6,9 @@
 
 namespace kv {
 
-// Runs until "Exit-kurvanta" or a fatal error, which end it with ProgramEnd.
-[[noreturn]] void main_loop(Program& p);
+// Runs until "Exit-kurvanta", then returns the exit status; a fatal error ends it with
+// ProgramEnd.
+int main_loop(Program& p);
 
 // Handles an error raised while recovery is armed, and goes on where its code says: the data
 // file name prompt, the writer's name prompt, back to the main loop, or "Fatal error".

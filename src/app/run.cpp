@@ -44,7 +44,7 @@ int run(Platform& platform, const std::string& cmdline) {
         install_hooks(*p);
         start_up(*p, cmdline);
         command_line_file(*p);
-        main_loop(*p);
+        return main_loop(*p);
     } catch (const ProgramEnd& end) {
         return end.status;
     } catch (const QuitRequested&) {
