@@ -49,7 +49,12 @@ Vec operator*(double k, Vec v) {
 struct Settings {
     PlotterPoint p1 = plotter::default_p1, p2 = plotter::default_p2;
     bool scaled = false;
+    // SC's numbers: the user window (type 0, anisotropic; 1, isotropic, placed at left and
+    // bottom percent of the room left over) or, type 2, its corner and the plotter units of one
+    // user unit on each axis.
+    int sc_type = 0;
     double sx1 = 0, sx2 = 1, sy1 = 0, sy2 = 1;
+    double sc_left = 50, sc_bottom = 50;
     bool absolute = true;
     bool size_relative = true;
     double size_w = default_sr_w, size_h = default_sr_h;
@@ -112,12 +117,7 @@ class Interpreter {
                 return true;
             case code("SC"):
                 params();
-                if (p_.size() < 4) {
-                    set_.scaled = false;
-                } else if (p_[0] != p_[1] && p_[2] != p_[3]) {
-                    set_.scaled = true;
-                    set_.sx1 = p_[0], set_.sx2 = p_[1], set_.sy1 = p_[2], set_.sy2 = p_[3];
-                }
+                user_scaling();
                 return true;
             case code("SP"):
                 params();
@@ -403,13 +403,54 @@ class Interpreter {
         if (set_.p2.y == set_.p1.y) set_.p2.y += 1;
     }
 
-    // User units to plotter units; the scaling follows P1 and P2 as they are now, so an IP after
-    // SC maps the same user units onto the new points.
-    double kx() const { return set_.scaled ? (set_.p2.x - set_.p1.x) / (set_.sx2 - set_.sx1) : 1; }
-    double ky() const { return set_.scaled ? (set_.p2.y - set_.p1.y) / (set_.sy2 - set_.sy1) : 1; }
+    void user_scaling() {
+        const int type = p_.size() >= 5 ? int(std::lround(p_[4])) : 0;
+        if (p_.size() < 4 || type < 0 || type > 2) {
+            if (p_.size() < 4) set_.scaled = false;
+            return;
+        }
+        if (type == 2 ? (p_[1] == 0 || p_[3] == 0) : (p_[0] == p_[1] || p_[2] == p_[3])) return;
+        set_.scaled = true;
+        set_.sc_type = type;
+        set_.sx1 = p_[0], set_.sx2 = p_[1], set_.sy1 = p_[2], set_.sy2 = p_[3];
+        set_.sc_left = 50, set_.sc_bottom = 50;
+        if (type == 1 && p_.size() >= 7)
+            set_.sc_left = std::clamp(p_[5], 0.0, 100.0),
+            set_.sc_bottom = std::clamp(p_[6], 0.0, 100.0);
+    }
+
+    // User units to plotter units: x = ox + (ux - sx1)·kx, the same across. The scaling follows
+    // P1 and P2 as they are now, so an IP after SC maps the same user units onto the new points.
+    struct Scale {
+        double ox, oy, kx, ky;
+    };
+    Scale scale() const {
+        if (!set_.scaled) return {0, 0, 1, 1};
+        const double wx = set_.p2.x - set_.p1.x, wy = set_.p2.y - set_.p1.y;
+        if (set_.sc_type == 2) return {set_.p1.x, set_.p1.y, set_.sx2, set_.sy2};
+        Scale k{set_.p1.x, set_.p1.y, wx / (set_.sx2 - set_.sx1), wy / (set_.sy2 - set_.sy1)};
+        if (set_.sc_type == 1) {
+            // One scale for both axes, the smaller; the axis with room to spare is placed in it.
+            const double m = std::min(std::fabs(k.kx), std::fabs(k.ky));
+            const double fx = m / std::fabs(k.kx), fy = m / std::fabs(k.ky);
+            k.ox += set_.sc_left / 100 * wx * (1 - fx);
+            k.oy += set_.sc_bottom / 100 * wy * (1 - fy);
+            k.kx *= fx, k.ky *= fy;
+        }
+        return k;
+    }
+    double kx() const { return scale().kx; }
+    double ky() const { return scale().ky; }
     PlotterPoint plotter_point(double ux, double uy) const {
         if (!set_.scaled) return {ux, uy};
-        return {set_.p1.x + (ux - set_.sx1) * kx(), set_.p1.y + (uy - set_.sy1) * ky()};
+        const Scale k = scale();
+        return {k.ox + (ux - set_.sx1) * k.kx, k.oy + (uy - set_.sy1) * k.ky};
+    }
+    // The other way, for the pen's place in user units.
+    Vec user_point(PlotterPoint q) const {
+        if (!set_.scaled) return {q.x, q.y};
+        const Scale k = scale();
+        return {set_.sx1 + (q.x - k.ox) / k.kx, set_.sy1 + (q.y - k.oy) / k.ky};
     }
 
     // False when the point is no number; else held within the plotter's reach.
@@ -494,36 +535,40 @@ class Interpreter {
         return std::max(1, int(std::ceil(std::fabs(degrees) / chord - 1e-9)));
     }
 
-    // A circle round the pen, drawn whatever the pen's state; the pen ends at the centre.
+    // A circle round the pen in user units (an ellipse on the sheet where the scaling differs
+    // across and up), drawn whatever the pen's state; the pen ends at the centre. A negative
+    // radius begins at 180 degrees.
     void circle() {
-        const double r = p_[0] * std::fabs(kx());
+        const Vec c = user_point(pos_);
+        const double r = p_[0];
         const int n = chords(360, p_.size() >= 2 ? p_[1] : set_.chord);
-        PlotterPoint last{pos_.x + r, pos_.y};
+        PlotterPoint last = plotter_point(c.x + r, c.y);
         if (!reachable(last)) return;
         for (int k = 1; k <= n; ++k) {
             double a = 2 * pi * k / n;
-            PlotterPoint q{pos_.x + r * std::cos(a), pos_.y + r * std::sin(a)};
+            PlotterPoint q = plotter_point(c.x + r * std::cos(a), c.y + r * std::sin(a));
             if (!reachable(q)) return;
             segment(last, q);
             last = q;
         }
     }
 
-    // An arc from the pen round a centre, counterclockwise for a positive angle; drawn when
-    // the pen is down, and the pen ends at its end.
+    // An arc from the pen round a centre in user units, counterclockwise in them for a positive
+    // angle (so clockwise on the sheet under a mirroring scale); drawn when the pen is down, and
+    // the pen ends at its end.
     void arc(bool absolute) {
-        PlotterPoint c = absolute ? plotter_point(p_[0], p_[1])
-                                  : PlotterPoint{pos_.x + p_[0] * kx(), pos_.y + p_[1] * ky()};
-        if (!reachable(c)) return;
+        const Vec from = user_point(pos_);
+        const Vec c = absolute ? Vec{p_[0], p_[1]} : Vec{from.x + p_[0], from.y + p_[1]};
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
         // More than a full turn draws the full turn, in as many chords.
         const double degrees = std::clamp(p_[2], -360.0, 360.0);
         const double sweep = degrees * pi / 180;
         const int n = chords(degrees, p_.size() >= 4 ? p_[3] : set_.chord);
-        const double r = std::hypot(pos_.x - c.x, pos_.y - c.y);
-        const double a0 = std::atan2(pos_.y - c.y, pos_.x - c.x);
+        const double r = std::hypot(from.x - c.x, from.y - c.y);
+        const double a0 = std::atan2(from.y - c.y, from.x - c.x);
         for (int k = 1; k <= n; ++k) {
             double a = a0 + sweep * k / n;
-            PlotterPoint q{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+            PlotterPoint q = plotter_point(c.x + r * std::cos(a), c.y + r * std::sin(a));
             if (!reachable(q)) return;
             if (down_) stroke(pos_, q);
             pos_ = q;

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "hardcopy/cairo_lib.h"
 #include "platform/error.h"
@@ -63,9 +66,14 @@ class CairoSink : public PenSink {
         flush();
         double total = 0;
         for (double d : dashes) total += d;
+        // Cairo draws no cap on a dash of no length: a dot is given a plotter step of length,
+        // taken from the gap after it.
+        std::vector<double> d = dashes;
+        for (std::size_t i = 0; i + 1 < d.size(); i += 2)
+            if (d[i] == 0 && d[i + 1] >= 1) d[i] = 1, d[i + 1] -= 1;
         // Cairo refuses a pattern of no length; such a pattern draws as a solid line.
         if (total > 0 && std::isfinite(total))
-            c_.set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+            c_.set_dash(cr_, d.data(), int(d.size()), 0);
         else
             c_.set_dash(cr_, nullptr, 0, 0);
     }
@@ -140,6 +148,26 @@ class CairoSink : public PenSink {
     bool open_ = false;
     PlotterPoint last_;
 };
+
+// The image's resolution in a pHYs chunk right after the header (cairo writes none), so that a
+// viewer shows the sheet at its size.
+void add_resolution(std::string& png, double dpi) {
+    constexpr std::size_t after_header = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < after_header || png.compare(12, 4, "IHDR") != 0) return;
+    const auto per_metre = std::uint32_t(std::lround(dpi / 0.0254));
+    std::string chunk;
+    auto u32 = [&chunk](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += char((v >> shift) & 0xff);
+    };
+    u32(9);
+    chunk += "pHYs";
+    u32(per_metre);
+    u32(per_metre);
+    chunk += '\1';  // per metre
+    const auto* body = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+    u32(std::uint32_t(crc32(crc32(0, nullptr, 0), body, 4 + 9)));
+    png.insert(after_header, chunk);
+}
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -228,6 +256,7 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
         if (cairo_status_t st = c.surface_write_to_png_stream(surface, append, &out))
             throw std::runtime_error(std::string("cannot write the picture: ") +
                                      c.status_to_string(st));
+        add_resolution(out, sheet::png_dpi);
     } else {
         c.surface_finish(surface);
         canvas.check();

@@ -105,5 +105,43 @@ TEST(HpglGroups, SkippedInstructionsAndComments) {
     check(cases);
 }
 
+
+// Circles and arcs are round in user units: an ellipse where the scaling differs across and up,
+// the other way round on the sheet where it mirrors; SC's isotropic and point-factor forms.
+TEST(HpglGroups, ArcsUnderTheScalingAndScaleTypes) {
+    const std::string wide = "IN;IP0,0,2000,1000;SC0,10,0,10;";   // 200 across, 100 up
+    const std::string mirror = "IN;IP0,0,1000,1000;SC10,0,0,10;";  // x runs right to left
+    const Case cases[] = {
+        {"CI under a wider scale across is an ellipse", wide + "PA5,5;CI5,90;",
+         "1:2000,500>1000,1000 1:1000,1000>0,500 1:0,500>1000,0 1:1000,0>2000,500"},
+        {"CI with a negative radius begins at 180 degrees", wide + "PA5,5;CI-5,180;",
+         "1:0,500>2000,500 1:2000,500>0,500"},
+        {"CI under a mirroring scale runs clockwise on the sheet", mirror + "PA5,5;CI5,90;",
+         "1:0,500>500,1000 1:500,1000>1000,500 1:1000,500>500,0 1:500,0>0,500"},
+        {"AA's half turn through the top of the ellipse", wide + "PA10,5;PD;AA5,5,180,90;",
+         "1:2000,500>1000,1000 1:1000,1000>0,500"},
+        {"AA under a mirroring scale: counterclockwise in user units", mirror + "PA10,5;PD;AA5,5,90,90;",
+         "1:0,500>500,1000"},
+        {"AR's centre and a negative sweep in user units", wide + "PA10,5;PD;AR-5,0,-90,90;PR0,1;",
+         "1:2000,500>1000,0 1:1000,0>1000,100"},
+        {"an outline of lines and arcs closes", wide + "PA2,0;PD;PA8,0;AA8,2,90,90;PA2,4;AA2,2,90,90;PA2,0;",
+         "1:400,0>1600,0 1:1600,0>2000,200 1:2000,200>400,400 1:400,400>0,200 1:0,200>400,0"},
+        {"SC type 1: one scale, the room left over shared", "IN;IP0,0,2000,1000;SC0,10,0,10,1;PA0,0;PD;PA10,10;",
+         "1:500,0>1500,1000"},
+        {"SC type 1 placed at the left", "IN;IP0,0,2000,1000;SC0,10,0,10,1,0,0;PA0,0;PD;PA10,10;",
+         "1:0,0>1000,1000"},
+        {"SC type 1, the room up", "IN;IP0,0,1000,2000;SC0,10,0,10,1,50,100;PA0,0;PD;PA10,10;",
+         "1:0,1000>1000,2000"},
+        {"SC type 2: plotter units per user unit from P1",
+         "IN;IP100,200,2000,1000;SC5,10,0,20,2;PA5,0;PD;PA6,1;PR1,1;",
+         "1:100,200>110,220 1:110,220>120,240"},
+        {"a circle under SC type 2", "IN;IP0,0,2000,1000;SC0,100,0,50,2;PA1,1;CI1,180;",
+         "1:200,50>0,50 1:0,50>200,50"},
+        {"an SC of an unknown type is refused", "IN;IP0,0,1000,1000;SC0,10,0,10,7;PA1,1;PD;PA2,2;",
+         "1:1,1>2,2"},
+    };
+    check(cases);
+}
+
 }  // namespace
 }  // namespace kv

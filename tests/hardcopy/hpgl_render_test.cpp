@@ -119,6 +119,12 @@ TEST(RenderHpgl, PensOnThePngSheet) {
     EXPECT_LT((red >> 8) & 0xff, 60u);
     EXPECT_EQ(img.at(column(5000), row(6000, img.height)), 0xffffffu) << "pen 0 draws nothing";
     EXPECT_EQ(img.at(0, 0), 0xffffffu) << "white paper";
+    // 150 dpi, 5906 pixels a metre, in the chunk after the header, its CRC right: the sheet
+    // shows at its size (libpng reading the image checks the CRC as well).
+    ASSERT_GT(png.size(), 33u + 21);
+    EXPECT_EQ(png.substr(33, 8), std::string("\0\0\0\x09pHYs", 8));
+    EXPECT_EQ(png.substr(41, 9), std::string("\0\0\x17\x12\0\0\x17\x12\x01", 9));
+    EXPECT_EQ(png.substr(50, 4), std::string("\x67\x9f\xd2\x52", 4)) << "its CRC";
 
     std::string pdf = render_hpgl("IN;SP1;PA0,0;PD;PA100,100;", PictureFormat::pdf);
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
@@ -169,6 +175,28 @@ TEST(RenderHpgl, AFileGnuplotWrote) {
         EXPECT_LT(img.at(column(603 + x), y) & 0xff, 100u) << x;
     EXPECT_EQ(img.at(column(603 + 5000), y + 6), 0xffffffu);
     EXPECT_EQ(img.at(column(603 + 100), y), 0xffffffu) << "left of the frame";
+}
+
+// Line type 4's dot between its dashes is drawn (cairo draws no cap on a dash of no length).
+TEST(RenderHpgl, LineTypeDots) {
+    const std::string dir = folder("dots");
+    // A pattern of 400 units: dash 320, gap 40, dot at 360, gap to 400.
+    write(dir + "/p.png", render_hpgl("IN;IP0,0,3000,4000;SP1;LT4,8;PA0,1000;PD;PA4000,1000;",
+                                      PictureFormat::png));
+    RgbImage img = read_png_rgb(dir + "/p.png");
+    const int y = row(1000, img.height);
+    auto ink = [&](double x) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((img.at(column(x) + dx, y + dy) & 0xff) < 160) return true;
+        return false;
+    };
+    for (double at : {360.0, 760.0, 1160.0}) {
+        EXPECT_TRUE(ink(at)) << "the dot at " << at;
+        EXPECT_FALSE(ink(at - 20)) << "the gap before it";
+        EXPECT_FALSE(ink(at + 20)) << "the gap after it";
+        EXPECT_TRUE(ink(at - 200)) << "the dash";
+    }
 }
 
 struct Exit {
