@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: kurvanta [options] [--] [data file]\n"
+    "usage: kurvanta [options] [--] [data file ...]\n"
     "  --headless            no window and no sound; keys only from the key script\n"
     "  --keys FILE           key script, typed before the keyboard takes over\n"
     "  --transcript FILE     write one line per screen, key and sound event\n"
@@ -46,7 +46,7 @@ struct Options {
     std::string keys, transcript, screenshot, screen_text;
     int card = 8;
     std::map<int, std::string> com;
-    std::string cmdline;
+    std::vector<std::string> words;  // the words that are no options: the command-line text
 };
 
 // A message on stderr: the C streams, as the C++ ones would cost every start their set-up.
@@ -151,8 +151,7 @@ Options parse(int argc, char** argv) {
                 ambiguous_or_unknown(name.substr(0, name.find('=')), longopts);
         }
     }
-    std::vector<std::string> words(argv + optind, argv + argc);
-    for (std::size_t i = 0; i < words.size(); ++i) o.cmdline += (i ? " " : "") + words[i];
+    o.words.assign(argv + optind, argv + argc);
     return o;
 }
 
@@ -251,7 +250,7 @@ int main(int argc, char** argv) {
     int status = 0;
     bool script_ended = false;
     try {
-        status = kv::run(platform, o.cmdline);
+        status = kv::run(platform, o.words);
     } catch (const kv::ScriptEnded&) {
         status = 3;
         script_ended = true;

@@ -1,12 +1,18 @@
 // Start-up: the adapter probe, the screen modes, the title, and the program initialisation.
 #include "app/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 
 #include "app/card_setup.h"
+#include "app/main_loop.h"
 #include "core/shared.h"
+#include "data/data_menu.h"
+#include "data/store.h"
+#include "platform/files.h"
+#include "plot/pipeline.h"
 #include "ui/numtext.h"
 
 namespace kv {
@@ -78,7 +84,56 @@ void title_screen(Program& p) {
     p.platform.clock.sleep(1.5 + extra);
 }
 
+// Whether a command-line word names a file, as the reader would find it (a trailing "/N" is no
+// part of the file's name).
+bool names_file(const std::string& word) {
+    std::string_view name = word;
+    if (name.size() >= 2 && name[name.size() - 2] == '/' &&
+        (name.back() == 'N' || name.back() == 'n'))
+        name.remove_suffix(2);
+    return file_exists(name);
+}
+
+// One name from the command line, read with the default options and plotted, as reading it and
+// then choosing Screen-Plot would.
+void read_and_plot(Program& p, const std::string& name) {
+    guarded(p, [&] {
+        // A name longer than a typed one could not be kept by the set (a saved configuration
+        // would refuse it): it is asked for again, as a name not found is.
+        if (!setname_fits(name)) {
+            p.ui.show_message("File name too long");
+            read_from_name_prompt(p);
+            return;
+        }
+        p.store.curname = name;
+        read_named_file(p);
+    });
+    if (p.store.unplotted) guarded(p, [&] {
+            screen_plot(p);
+            finish_pass(p);
+        });
+}
+
 }  // namespace
+
+void command_line_files(Program& p, const std::vector<std::string>& words) {
+    const std::string cmd = p.app.cmdline;
+    if (cmd.empty() || upper(cmd.size() >= 2 ? cmd.substr(cmd.size() - 2) : cmd) == "/M") {
+        p.app.cmdline.clear();
+        return;
+    }
+    // The shell's expansion of *.dat gives one word a file: they are read one by one when the
+    // words joined name no file and each names one (a name with blanks is tried whole first).
+    std::vector<std::string> names{cmd};
+    if (words.size() > 1 && !names_file(cmd) && std::all_of(words.begin(), words.end(), names_file))
+        names = words;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // Past the last set the store can hold, the program's own refusal, and no more reading.
+        if (i > 0 && !check_can_read(p)) break;
+        read_and_plot(p, names[i]);
+    }
+    p.app.cmdline.clear();  // the reader asks its questions again from now on
+}
 
 void open_text_screen(Program& p) {
     p.ui.screen().open(720, 400, 80, 2);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 
@@ -26,5 +27,10 @@ void install_hooks(Program& p);
 
 // Steps 1 to 17: probe, card setup, title, program initialisation.
 void start_up(Program& p, const std::string& cmdline);
+
+// The data file named by the command-line text (app.cmdline, the words joined by blanks), read
+// without questions and plotted; or, when the joined words name no file and each names one,
+// every word as a set of its own, in order, until the store is full. Nothing for "/M".
+void command_line_files(Program& p, const std::vector<std::string>& words);
 
 }  // namespace kv

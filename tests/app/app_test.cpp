@@ -52,7 +52,7 @@ TEST(CommandLine, VersionAndHelp) {
     for (const char* opt : {"--help", "-h"}) {
         auto h = Session{"help", "", {opt}, {}}.run();
         EXPECT_EQ(h.exit_status, 0) << opt;
-        EXPECT_EQ(h.out.rfind("usage: kurvanta [options] [--] [data file]\n", 0), 0u) << h.out;
+        EXPECT_EQ(h.out.rfind("usage: kurvanta [options] [--] [data file ...]\n", 0), 0u) << h.out;
         for (const char* listed : {"--headless", "--keys FILE", "--card N", "-h, --help"})
             EXPECT_NE(h.out.find(listed), std::string::npos) << listed;
         EXPECT_EQ(h.err, "");

@@ -69,7 +69,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -
     "$man_page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man --warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | sed 's/.\x08//g')
-[[ $text == *"kurvanta [options] [--] [data-file]"* ]] || fail "the man page has no synopsis"
+[[ $text == *"kurvanta [options] [--] [data-file ...]"* ]] || fail "the man page has no synopsis"
 mapfile -t options < <("$prefix/bin/kurvanta" --help | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-z-]*' |
     sed 's/^[ ,]*//' | sort -u)
 ((${#options[@]} >= 10)) || fail "--help lists only ${#options[@]} options: ${options[*]}"
