@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "app/startup.h"
 #include "core/program.h"
+#include "../tests/support/reader_reference.h"
 #include "data/data_file.h"
 #include "data/data_menu.h"
 #include "data/store.h"
@@ -76,16 +78,16 @@ void write_file(const std::string& name, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
-// The short number path against the reading rule itself.
+// The number reading against strtof in the C locale: the same single to the bit, the same end,
+// the same refusal beyond the single range.
 void check_numbers(std::string_view text) {
     std::size_t used, want_used;
-    float v;
-    bool fits = kv::file_value(text, v, used);
-    double want = kv::read_number(text, want_used);
+    float v = 0, want = 0;
+    const bool fits = kv::file_value(text, v, used);
+    const bool want_fits = kv::reference::file_value(text, want, want_used);
     if (used != want_used) fail("a number ends elsewhere than by the reading rule");
-    if (fits != (std::fabs(want) <= FLT_MAX)) fail("a number fits or not against the rule");
-    if (fits && !(std::fabs(double(v) - want) <= std::fabs(want) * 1.2e-7 + 1.5e-45))
-        fail("a number reads more than one step away from the rule");
+    if (fits != want_fits) fail("a number fits or not against strtof");
+    if (fits && std::memcmp(&v, &want, sizeof v) != 0) fail("a number reads other than strtof");
 }
 
 }  // namespace
@@ -174,10 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Values below the smallest normal single keep only the digits a single holds there.
         for (float v : {bx, by}) {
             if (v != 0 && !std::isnormal(v)) continue;
-            float again;
+            float again, by_strtof;
             std::size_t used;
-            if (!kv::file_value(kv::file_number(v), again, used) || again != v)
+            const std::string text = kv::file_number(v);
+            if (!kv::file_value(text, again, used) || again != v)
                 fail("a point read back does not write and read unchanged");
+            if (!kv::reference::file_value(text, by_strtof, used) || by_strtof != v)
+                fail("a written number reads by strtof as another single");
         }
     }
     std::remove(out.c_str());

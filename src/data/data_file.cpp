@@ -915,25 +915,15 @@ std::string rounded_text(double x, int from, Back back) {
     return {};
 }
 
-// A single's text that reads back as that very single: its six-digit text where that does,
-// else more digits. Nine digits cut (never rounded up) always do: the cut lies below the value by
-// less than a tenth of a step between singles, and the next single below lies further away.
 std::string single_text(float x) {
-    auto back = [x](const std::string& t) {
-        float v;
-        return reads_as(t, v) && v == x;
-    };
-    std::string t = file_form(num_text(x));
-    if (!std::isfinite(x) || back(t)) return t;
-    std::string l = rounded_text(x, 7, back);
-    return l.empty() ? file_form(num_text_digits(x, 9, Rounding::toward_zero)) : l;
+    return file_form(num_text_exact(x));
 }
 
 }  // namespace
 
 std::string file_number(double x) {
     // Values beyond the single range (no data value is one) keep the six-digit text.
-    if (float(x) != x) return file_form(num_text(x));
+    if (float(x) != x || !std::isfinite(x)) return file_form(num_text(x));
     return single_text(float(x));
 }
 

@@ -1,8 +1,6 @@
 // The number texts and the numeric reading rule.
 #include "ui/numtext.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -346,6 +344,22 @@ void put_cut(Text& t, double x, int lead, int lead_e4, int exp_lead, int small_d
     t.put(s.c + 1, std::min(small_digits, s.n - 1));
 }
 
+// Digits in the layout of num_text for their own decade.
+void put_digits_layout(Text& t, bool negative, const Digits& d) {
+    const int e = d.exp10;
+    if (e > 4 || e < -4) {
+        put_mantissa_e(t, negative, d);
+        put_small_int(t, e);
+    } else if (e >= -1) {
+        put_plain(t, negative, d, e);
+    } else {
+        t.put(negative ? '-' : ' ');
+        t.put('.');
+        t.zeros(-e - 1);
+        t.put(d.d, d.n);
+    }
+}
+
 // x with k significant digits in the layout of num_text for the decade of the rounded value.
 void put_digits_text(Text& t, double x, int k, Rounding mode) {
     if (x == 0) {
@@ -359,201 +373,23 @@ void put_digits_text(Text& t, double x, int k, Rounding mode) {
     const double a = std::fabs(x);
     Digits d;
     if (!digits_exact(a, k, mode, d)) digits_converted(a, k, mode, d);
-    const int e = d.exp10;
-    if (e > 4 || e < -4) {
-        put_mantissa_e(t, x < 0, d);
-        put_small_int(t, e);
-    } else if (e >= -1) {
-        put_plain(t, x < 0, d, e);
-    } else {
-        t.put(x < 0 ? '-' : ' ');
-        t.put('.');
-        t.zeros(-e - 1);
-        t.put(d.d, d.n);
-    }
+    put_digits_layout(t, x < 0, d);
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The numeric reading rule by strtod: the slow path of scan_number, for the numbers the short path
-// does not convert exactly.
-[[gnu::noinline, gnu::cold]] double read_by_strtod(std::string_view text, std::size_t& used) {
-    std::size_t i = 0, n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string num;
-    std::size_t mant_digits = 0;
-    while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    if (i < n && text[i] == '.') {
-        num += text[i++];
-        while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    }
-    if (mant_digits == 0) {
-        used = 0;
-        return 0;
-    }
-    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        std::size_t j = i + 1;
-        std::string ex = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
-        std::size_t d0 = j;
-        while (j < n && std::isdigit((unsigned char)text[j])) ex += text[j++];
-        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
-            num += ex;
-            i = j;
-        }
-    }
-    used = i;
-    // strtod in the C locale: the decimal point is always ".", and values beyond the range of a
-    // double come out as infinity or zero.
-    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    double v = strtod_l(num.c_str(), nullptr, c_locale);
-    return negative ? -v : v;
-}
-
-// The numeric reading rule, and whether the number has at most six significant digits (from the
-// first non-zero digit to the last). A number of up to 19 digits whose value m * 10^e10 takes one exact operation in
-// double is converted directly, which gives the correctly rounded double strtod gives; the others
-// go to strtod.
-[[gnu::noinline]] double scan_any_number(std::string_view s, std::size_t& used, bool& six) {
-    const char* const begin = s.data();
-    const char* const end = begin + s.size();
-    const char* p = begin;
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    // The digits are added up as they come, leading zeros included: m is exact as long as there
-    // are at most 19 from the first non-zero one, and it is used only then.
-    std::uint64_t m = 0;
-    const char* const int_begin = p;
-    while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
-    const char* const int_end = p;
-    int frac = 0;  // digits after the point
-    const bool point = p < end && *p == '.';
-    if (point) {
-        const char* const frac_begin = ++p;
-        while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
-        frac = int(p - frac_begin);
-    }
-    if (int_end == int_begin && frac == 0) {
-        used = 0;
-        six = true;
-        return 0;
-    }
-    const char* const digits_end = p;
-    // run: the digits from the first non-zero one; sig: without the zeros at the end of them.
-    const char* first = int_begin;
-    while (first < digits_end && (*first == '0' || *first == '.')) ++first;
-    int run = 0, sig = 0;
-    if (first < digits_end) {
-        run = int(digits_end - first) - (point && first < int_end);
-        int zeros = 0;
-        for (const char* q = digits_end - 1; *q == '0' || *q == '.'; --q) zeros += *q == '0';
-        sig = run - zeros;
-    }
-    six = sig <= 6;
-    long expo = 0;
-    if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
-        const char* q = p + 1;
-        bool eneg = false;
-        if (q < end && (*q == '+' || *q == '-')) eneg = *q++ == '-';
-        const char* const d0 = q;
-        while (q < end && is_digit(*q)) {
-            if (expo < 100000) expo = expo * 10 + (*q - '0');
-            ++q;
-        }
-        if (q > d0) {  // an exponent needs a digit; "5e" is the number 5
-            if (eneg) expo = -expo;
-            p = q;
-        }
-    }
-    used = std::size_t(p - begin);
-    if (run == 0) return negative ? -0.0 : 0.0;
-    if (run <= 19 && m <= (std::uint64_t(1) << 53)) {
-        long e10 = expo - frac;
-        double v = double(m);
-        if (e10 >= -22 && e10 <= 22) {
-            v = e10 < 0 ? v / exact_pow10[-e10] : v * exact_pow10[e10];
-            return negative ? -v : v;
-        }
-        // m * 10^(e10 - 22) still exact: one rounding in the product with 10^22.
-        if (e10 > 22 && e10 <= 22 + 15) {
-            double w = v * exact_pow10[e10 - 22];
-            if (w < 9007199254740992.0) {
-                v = w * 1e22;
-                return negative ? -v : v;
-            }
-        }
-    }
-    std::size_t ignored;
-    return read_by_strtod(s, ignored);
-}
-
-// The decimal digits of m > 0, without the zeros at its end.
-int significant_digits(std::uint64_t m) {
-    int d = ((64 - std::countl_zero(m)) * 1233) >> 12;
-    d += m >= pow10_u64[std::size_t(d)];
-    while (m % 10 == 0) m /= 10, --d;
+// The shortest digits that read back as x: those std::to_chars gives.
+Digits shortest_digits(float a) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    // d[.ddd]e+XX
+    const char* e = std::find(buf, r.ptr, 'e');
+    Digits d;
+    d.d[0] = buf[0];
+    int n = 1;
+    for (const char* p = buf + 2; p < e; ++p) d.d[n++] = *p;
+    drop_trailing_zeros(d, n);
+    d.exp10 = exponent_after(e + 1, r.ptr);
+    d.decade = d.exp10;
     return d;
-}
-
-// Whether the digits m have six significant ones or fewer; one of seven digits or more that ends
-// in no zero has more.
-bool at_most_six_digits(std::uint64_t m) {
-    return m < 1000000 || (m % 10 == 0 && significant_digits(m) <= 6);
-}
-
-// The usual number, of at most 15 digits and a power of ten that one exact operation applies,
-// read here in one pass; any other text by scan_any_number.
-double scan_number(std::string_view s, std::size_t& used, bool& six) {
-    const char* const begin = s.data();
-    const char* const end = begin + s.size();
-    const char* p = begin;
-    while (p < end && *p == ' ') ++p;
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '-' || *p == '+')) ++p;
-    const char* const digits = p;
-    std::uint64_t m = 0;
-    while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
-    std::ptrdiff_t count = p - digits;
-    int frac = 0;
-    if (p < end && *p == '.') {
-        const char* const frac_begin = ++p;
-        while (p < end && is_digit(*p)) m = m * 10 + unsigned(*p++ - '0');
-        frac = int(p - frac_begin);
-        count += frac;
-    }
-    if (count == 0 || count > 15) return scan_any_number(s, used, six);
-    int e10 = -frac;
-    if (p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
-        const char* q = p + 1;
-        const bool eneg = q < end && *q == '-';
-        if (q < end && (*q == '+' || *q == '-')) ++q;
-        const char* const d0 = q;
-        int expo = 0;
-        while (q < end && is_digit(*q) && q - d0 < 4) expo = expo * 10 + (*q++ - '0');
-        if (q < end && is_digit(*q)) return scan_any_number(s, used, six);
-        if (q > d0) {  // an exponent needs a digit; "5e" is the number 5
-            e10 += eneg ? -expo : expo;
-            p = q;
-        }
-    }
-    if (e10 < -22 || e10 > 22) return scan_any_number(s, used, six);
-    used = std::size_t(p - begin);
-    if (m == 0) {
-        six = true;
-        return negative ? -0.0 : 0.0;
-    }
-    six = at_most_six_digits(m);
-    const double v = e10 < 0 ? double(m) / exact_pow10[-e10] : double(m) * exact_pow10[e10];
-    return negative ? -v : v;
 }
 
 }  // namespace
@@ -590,6 +426,40 @@ std::string num_text_digits(double x, int digits, Rounding mode) {
     return t.str();
 }
 
+std::string num_text_shortest(float x) {
+    if (x == 0) return "0";
+    if (!std::isfinite(x)) return num_text(x);
+    Text t;
+    put_digits_layout(t, x < 0, shortest_digits(std::fabs(x)));
+    return t.str();
+}
+
+std::string num_text_exact(float x) {
+    std::string t = num_text(x);
+    if (!std::isfinite(x)) return t;
+    if (std::fabs(x) < FLT_MIN) {
+        // Below the normal range many decimals of six digits read as one single: the cut itself
+        // is read back.
+        float back;
+        std::size_t used;
+        if (read_single(t, back, used) && back == x) return t;
+        return num_text_shortest(x);
+    }
+    // For a normal single no two decimals of six digits lie within one step of it: the cut
+    // reads back exactly when its digits, zeros at the end aside, are the shortest ones.
+    const std::string u = num_text_shortest(x);
+    const std::size_t e = std::min(t.find('E'), t.size());
+    std::size_t m = e;
+    if (t.find('.') < m) {
+        while (t[m - 1] == '0') --m;
+        if (t[m - 1] == '.') --m;
+    }
+    if (u.size() == m + (t.size() - e) && u.compare(0, m, t, 0, m) == 0 &&
+        u.compare(m, std::string::npos, t, e) == 0)
+        return t;
+    return u;
+}
+
 std::string int_text(double x) {
     Text t;
     put_std(t, x);
@@ -602,92 +472,6 @@ int find_text(int start, std::string_view s, std::string_view t) {
     std::size_t i = s.find(t, std::size_t(start - 1));
     if (i == std::string_view::npos || i >= s.size()) return 0;
     return int(i) + 1;
-}
-
-double read_number(std::string_view text) {
-    std::size_t used;
-    return read_number(text, used);
-}
-
-double read_number(std::string_view text, std::size_t& used) {
-    bool six;
-    return scan_number(text, used, six);
-}
-
-namespace {
-
-// The single a reading v is held as (six: whether it has six significant digits or fewer);
-// false beyond the single range.
-bool held_single(double v, bool six, float& value) {
-    if (!(std::fabs(v) <= FLT_MAX)) return false;
-    float f = float(v);
-    // A number of six digits or fewer becomes the single at or just above it in size, never the
-    // one just below: num_text cuts digits, so the number then writes again as it was given, and
-    // equal decimals are equal values wherever they come from.
-    // The next single further from zero (f lies below FLT_MAX in size: v is above it), without a
-    // branch: whether f lies below v is as good as a coin toss.
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits += unsigned(six & (std::fabs(f) >= FLT_MIN) & (std::fabs(double(f)) < std::fabs(v)));
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-}  // namespace
-
-bool read_single(std::string_view text, float& value, std::size_t& used) {
-    bool six;
-    const double v = scan_number(text, used, six);
-    return held_single(v, six, value);
-}
-
-int read_plain_singles(std::string_view line, float* values, int most) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    int count = 0;
-    while (p < end) {
-        if (count == most) return 0;
-        // The usual decimal (a sign, at most 15 digits with or without a point, then a blank or
-        // the end) is read here as scan_number reads it; anything else by read_single. The digits
-        // are added up here again, not by a function shared with scan_number: one was slower.
-        const char* q = p;
-        const bool negative = *q == '-';
-        if (*q == '-' || *q == '+') ++q;
-        const char* const digits = q;
-        std::uint64_t m = 0;
-        while (q < end && is_digit(*q)) m = m * 10 + unsigned(*q++ - '0');
-        std::ptrdiff_t n = q - digits;
-        int frac = 0;
-        if (q < end && *q == '.') {
-            const char* const frac_begin = ++q;
-            while (q < end && is_digit(*q)) m = m * 10 + unsigned(*q++ - '0');
-            frac = int(q - frac_begin);
-            n += frac;
-        }
-        if (n > 0 && n <= 15 && (q == end || is_blank(*q))) {
-            const double v = frac > 0 ? double(m) / exact_pow10[frac] : double(m);
-            held_single(negative ? -v : v, at_most_six_digits(m), values[count]);
-            p = q;
-        } else {
-            std::size_t used;
-            if (!read_single({p, std::size_t(end - p)}, values[count], used) || used == 0) return 0;
-            p += used;
-            if (p < end && !is_blank(*p)) return 0;
-        }
-        ++count;
-        while (p < end && is_blank(*p)) ++p;
-    }
-    return count;
-}
-
-double given_number(std::string_view text) {
-    float f;
-    std::size_t used;
-    return read_single(text, f, used) ? double(f) : read_number(text);
 }
 
 double round_half_even(double x) {

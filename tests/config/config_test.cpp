@@ -401,7 +401,7 @@ TEST(Config, LinesOfTheFile) {
     EXPECT_EQ(at(84), "250.1000061035156");
     EXPECT_EQ(at(89), "\"R \"\"sample 3\"\"\"");
     EXPECT_EQ(at(99), "0");
-    EXPECT_EQ(at(100), " .333333");  // the single copy of the intercept
+    EXPECT_EQ(at(100), " .33333334");  // the single copy of the intercept, whole
     EXPECT_EQ(at(105), ".3333333333333333");
     EXPECT_EQ(at(112), "\"THEORYT\"");
     EXPECT_EQ(at(115), "2");
@@ -418,7 +418,7 @@ TEST(Config, LinesOfTheFile) {
     EXPECT_EQ(at(trailer + 2), " 3");
     EXPECT_EQ(at(trailer + 3), ".4");
     // Work arrays, then store, of each position; the second text from column 15.
-    EXPECT_EQ(at(data), " .100000" + std::string(6, ' ') + " .949999");
+    EXPECT_EQ(at(data), " .100000" + std::string(6, ' ') + " .95");
     EXPECT_EQ(at(data + 1), " .5" + std::string(11, ' ') + " 3");
     EXPECT_EQ(at(data + 17), " 123.400" + std::string(6, ' ') + "-10");
     EXPECT_EQ(at(comments), "\"Sample 3, 4.2 K\"");

@@ -1,5 +1,5 @@
 // The line forms of the configuration file: the texts written, the forms a reader takes, and the
-// cut numbers that come back as the values they were cut from.
+// numbers that come back as the values written.
 #include "config/line_forms.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +31,15 @@ TEST(LineForms, WrittenTexts) {
         {t_text(0), "0"},
         {t_text(3.14159f), " 3.14159"},
         {t_text(-123456), "-1.23456E 5"},
-        {t_text(0.0123456f), " .0123455"},
+        // num_text where it reads back as the value, else the shortest text that does.
+        {t_text(0.1f), " .100000"},
+        {t_text(0.0123456f), " .0123456"},
+        {t_text(1.0f / 3), " .33333334"},
         // The second text of a data line begins in column 15.
         {d_text(1, 2), " 1" + std::string(12, ' ') + " 2"},
-        // The single nearest 0.0123456 is not the one " .0123455" reads as: more digits.
-        {d_text(-123456, 0.0123456f), "-1.23456E 5" + std::string(3, ' ') + " .0123455999"},
-        {d_text(-9.87641996e-38f, 1), "-9.87641996E-38" + std::string(1, ' ') + " 1"},
+        {d_text(-123456, 0.0123456f), "-1.23456E 5" + std::string(3, ' ') + " .0123456"},
+        {d_text(-9.87641996e-38f, 1), "-9.87642E-38" + std::string(2, ' ') + " 1"},
+        {d_text(-1.2345679e-38f, 1), "-1.2345679E-38" + std::string(1, ' ') + " 1"},
         {d_text(0, -0.5f), "0" + std::string(13, ' ') + "-.5"},
         {q_text("H"), "\"H\""},
         {q_text(""), "\"\""},
@@ -107,7 +110,7 @@ TEST(LineForms, DataLines) {
     auto d = read_d(d_text(-123456, 0.0123456f));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->first, -123456);
-    EXPECT_EQ(t_text(d->second), " .0123455");
+    EXPECT_EQ(d->second, 0.0123456f);
     d = read_d("1 2");
     ASSERT_TRUE(d);
     EXPECT_EQ(*d, std::pair(1.0f, 2.0f));
@@ -127,31 +130,28 @@ TEST(LineForms, CutNumbersBeyondASingle) {
     EXPECT_EQ(read_t("0"), 0.0f);
 }
 
-// num_text cuts digits off, so a value read back as the nearest single to its text can cut
-// to one less (0.0123455 as a single is 0.01234549...). The reading gives back the same text.
-TEST(LineForms, CutTextsComeBackTheSame) {
+// Every single written comes back as itself, and writes again the same.
+TEST(LineForms, WrittenNumbersComeBackTheSame) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<float> mantissa(1, 10);
     std::uniform_int_distribution<int> exponent(-12, 12);
-    int n = 0;
     for (int i = 0; i < 20000; ++i) {
         float x = mantissa(gen) * std::pow(10.0f, float(exponent(gen)));
         if (i % 2) x = -x;
         std::string t = t_text(x);
         auto back = read_t(t);
         ASSERT_TRUE(back) << t;
+        ASSERT_EQ(*back, x) << t;
         ASSERT_EQ(t_text(*back), t) << x;
-        n += *back != x;
     }
-    EXPECT_GT(n, 0);  // six digits do not hold a single: the values themselves differ
 }
 
-// Values of up to five digits, as data files hold them, come back as the singles they were,
-// also where the single lies below the decimal and its text is cut one lower (0.7: ".699999").
+// A decimal is read as the single nearest it; decimals of up to five digits, as data files hold
+// them, are written as they were given.
 TEST(LineForms, ShortDecimalsComeBackExactly) {
-    EXPECT_EQ(t_text(0.7f), " .699999");
-    EXPECT_EQ(read_t(" .699999"), 0.7f);
-    EXPECT_EQ(read_t("-.00123449"), -0.0012345f);
+    EXPECT_EQ(t_text(0.7f), " .7");
+    EXPECT_EQ(read_t(" .699999"), 0.699999f);
+    EXPECT_EQ(read_t("-.00123449"), -0.00123449f);
     std::mt19937 gen(11);
     std::uniform_int_distribution<int> digits(1, 99999), exponent(-10, 10);
     for (int i = 0; i < 20000; ++i) {

@@ -3,6 +3,7 @@
 #include "data/exchange_sort.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <bit>
@@ -21,6 +22,15 @@
 #include "ui/numtext.h"
 
 namespace {
+
+// strtof in the C locale, the reading of every other program, on a written number (the exponent
+// follows the E at once).
+bool strtof_reads(const std::string& text, float& v) {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    char* end = nullptr;
+    v = strtof_l(text.c_str(), &end, c);
+    return end == text.c_str() + text.size() && std::isfinite(v);
+}
 
 using kv::DataText;
 using kv::Store;
@@ -89,7 +99,10 @@ TEST(FileValue, TheReadingRuleAndSinglePrecision) {
         {".25", true, 0.25f},
         {"5.", true, 5},
         {"1E3", true, 1000},
-        {"1e-2", true, std::nextafter(0.01f, 1.0f)},
+        {"1e-2", true, 0.01f},
+        {"0.7", true, 0.7f},
+        {"839.23203", true, 839.2320556640625f},
+        {"-5.283460711637234E-004", true, -5.283460711637234E-004f},
         {"2D2", true, 200},
         {"5e", true, 5},
         {"5e+", true, 5},
@@ -103,7 +116,10 @@ TEST(FileValue, TheReadingRuleAndSinglePrecision) {
         {"1e-50", true, 0},
         {"1E99", false, 0},
         {"-1E39", false, 0},
-        {"3.4E38", true, std::nextafter(3.4e38f, FLT_MAX)},
+        {"3.4E38", true, 3.4e38f},
+        {"3.4028235E38", true, FLT_MAX},
+        {"3.4028236E38", false, 0},
+        {"1.4E-45", true, std::nextafter(0.0f, 1.0f)},
         {std::string(400, '9'), false, 0},
         {"0." + std::string(400, '0') + "1", true, 0},
     };
@@ -152,52 +168,30 @@ TEST(FileValue, ReadsWhatReadNumberReads) {
     }
 }
 
-// The mantissa of a written number without the zeros the cut to six digits can leave at its end.
-std::string without_cut_zeros(std::string t) {
-    std::size_t e = t.find('E');
-    std::string tail = e == std::string::npos ? "" : t.substr(e);
-    std::string m = t.substr(0, e);
-    if (m.find('.') != std::string::npos) {
-        while (m.back() == '0') m.pop_back();
-        if (m.back() == '.') m.pop_back();
-    }
-    return m + tail;
-}
-
-TEST(FileValue, WrittenNumbersReadBackAndWriteAgainUnchanged) {
-    // num_text cuts digits. Were a number read as the single nearest to it, half of all values
-    // would come back one unit lower in their sixth digit at every read and write of a file.
+TEST(FileValue, WrittenNumbersReadBackAsTheSingleHeld) {
+    // Every single written reads back, here and by strtof, as itself; a written decimal of six
+    // digits or fewer reads and writes again as itself.
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> mant(1.0f, 10.0f);
     std::uniform_int_distribution<int> expo(-37, 37);
-    int same = 0;
     for (int i = 0; i < 20000; ++i) {
         float v = mant(rng) * std::pow(10.0f, float(expo(rng))) * (i % 2 ? -1.0f : 1.0f);
         if (!std::isnormal(v)) continue;
         SCOPED_TRACE("value " + std::to_string(v));
-        std::string t0 = kv::file_number(v);
+        const std::string t0 = kv::file_number(v);
         float f1, f2;
         std::size_t used;
         ASSERT_TRUE(kv::file_value(t0, f1, used)) << t0;
-        std::string t1 = kv::file_number(f1);
-        // The text comes back, or the same number without the zeros at the end of the cut
-        // (" 8.11740E6" reads as 8117400 exactly, which writes as " 8.1174E6").
-        if (t1 == t0)
-            ++same;
-        else
-            ASSERT_EQ(t1, without_cut_zeros(t0)) << t0;
-        ASSERT_TRUE(kv::file_value(t1, f2, used));
-        ASSERT_EQ(f2, f1) << t1;
-        ASSERT_EQ(kv::file_number(f2), t1);
+        ASSERT_EQ(f1, v) << t0;
+        ASSERT_TRUE(strtof_reads(t0, f2)) << t0;
+        ASSERT_EQ(f2, v) << t0;
     }
-    EXPECT_GT(same, 17000);
-    // Texts whose nearest single lies below them, which would write back one digit lower.
     for (std::string t :
-         {" .699999", " .300000", " 1.10000", "-9.99999E37", " 1.23456E-5", " 12345.6"}) {
+         {" .699999", " .300000", " 1.10000", "-9.99999E37", " 1.23456E-5", " 12345.6", " .7"}) {
         float back;
         std::size_t used;
         ASSERT_TRUE(kv::file_value(t, back, used));
-        EXPECT_EQ(kv::file_number(back), t);
+        EXPECT_EQ(kv::file_number(back), t) << t;
     }
 }
 
@@ -206,15 +200,16 @@ TEST(PointLine, WriterFormat) {
     EXPECT_EQ(kv::point_line(0, 0.5), "0              .5");
     // The singles nearest these decimals lie below them: their six-digit texts would read back
     // as other singles, so they are written with more digits.
-    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.23449999E-5  100");
-    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.39999995E38 -3.39999995E38");
+    EXPECT_EQ(kv::point_line(-0.000012345f, 100), "-1.2345E-5     100");
+    EXPECT_EQ(kv::point_line(3.4e38f, -3.4e38f), " 3.4E38       -3.4E38");
+    EXPECT_EQ(kv::point_line(0.7f, 839.23203f), " .7            839.23206");
     EXPECT_EQ(kv::file_number(1e50), " 1E50");
     // The exponent form carries the value's own digits, also where dividing by the power of ten
     // in binary would end in ...99999 and cut to a digit too low.
     EXPECT_EQ(kv::file_number(99578400.0f), " 9.95784E7");
     EXPECT_EQ(kv::file_number(7.5e12), " 7.5E12");
     EXPECT_EQ(kv::file_number(-100000), "-1E5");
-    EXPECT_EQ(kv::file_number(0.000012345f), " 1.23449999E-5");
+    EXPECT_EQ(kv::file_number(0.000012345f), " 1.2345E-5");
     for (double x : {0.0, 1.0, -1.0, 0.5, 123456.0, -3.4e38, 1.2e-30})
         EXPECT_EQ(kv::point_line(x, 7).substr(14), " 7") << x;
 }

@@ -65,7 +65,7 @@ TEST(Writer, WritesCommentsStartAndPoints) {
     EXPECT_TRUE(r.printed("  Write-it  Restrict-range-of-output-points  "));
     EXPECT_EQ(r.read("out.dat"),
               crlf({"first", "", "third", "Output to out.dat", "START", pt("0", " .5"),
-                    pt(" 1.23456E5", "-1"), "-1.23449999E-5  10"}));
+                    pt(" 1.23456E5", "-1"), pt("-1.2345E-5", " 10")}));
     // The trace stays with the set; a set that was not massaged keeps its name.
     EXPECT_EQ(r.st().ncomments, 4);
     EXPECT_EQ(r.st().comment[4], "Output to out.dat");

@@ -1,5 +1,5 @@
 // The numbers the writer writes read back as the values the store holds, on linear and on
-// logarithmic axes: six-digit texts where those do, more digits (up to nine) where they do not.
+// logarithmic axes: num_text's six-digit texts where those do, else the shortest that do.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -79,8 +79,8 @@ TEST(WrittenNumbers, EverySingleReadsBackAsItself) {
     EXPECT_GT(longer, n / 4) << "most singles need more than six digits";
 }
 
-// Files of decimals of up to six digits are written as before; longer decimals come back as the
-// values the reader made of them, in at most nine digits, and then stay the same.
+// Decimals of up to six digits come back as themselves; longer ones as the values the reader made
+// of them, in at most nine digits, which then stay the same.
 TEST(WrittenNumbers, DecimalsOfOneToNineDigits) {
     std::mt19937_64 rng(8);
     for (int digits = 1; digits <= 9; ++digits) {
@@ -92,7 +92,8 @@ TEST(WrittenNumbers, DecimalsOfOneToNineDigits) {
             SCOPED_TRACE(text);
             const std::string t = kv::file_number(x);
             if (digits <= 6 && std::fabs(x) >= FLT_MIN) {
-                ASSERT_EQ(t, six_digit_text(x));
+                // The same decimal comes back (in num_text's layout, zeros at the end aside).
+                ASSERT_EQ(kv::read_number(t), kv::read_number(text));
             }
             ASSERT_EQ(read_back(t), x);
             ASSERT_EQ(kv::file_number(read_back(t)), t);
@@ -110,10 +111,12 @@ TEST(WrittenNumbers, TheValuesThatLostDigits) {
         {1000001.5f, " 1.0000015E6"},
         {15.08531f * 1000, " 15085.31"},
         {15.08531f, " 15.08531"},
-        {0.7f, " .69999999"},  // the single nearest to 0.7 lies below it
+        {0.7f, " .7"},  // the single nearest 0.7 lies below it: its cut " .699999" is another
+        {1.1f, " 1.10000"},  // its cut reads back: the text is num_text's
         {123456789.0f, " 1.2345679E8"},
         {16777217.0f, " 1.6777216E7"},  // no single holds it: the one held is written
-        {-3.4e38f, "-3.39999995E38"},
+        {-3.4e38f, "-3.4E38"},
+        {839.23203f, " 839.23206"},
         {0.5f, " .5"},
         {100000, " 1E5"},
         {0, "0"},
@@ -123,11 +126,11 @@ TEST(WrittenNumbers, TheValuesThatLostDigits) {
 
 // Texts of 14 characters and more are followed by one blank; shorter ones by blanks to column 14.
 TEST(WrittenNumbers, PointLinesWithLongTexts) {
-    EXPECT_EQ(kv::point_line(-9.87641996e-38f, 2), "-9.87641996E-38  2");
-    EXPECT_EQ(kv::point_line(-0.000987617997f, 2), "-.000987617997  2");
+    EXPECT_EQ(kv::point_line(-9.876415e-38f, 2), "-9.876415E-38  2");
+    EXPECT_EQ(kv::point_line(-0.0009876179f, 2), "-.0009876179   2");
     EXPECT_EQ(kv::point_line(-1.2345679e-38f, 2), "-1.2345679E-38  2");
-    EXPECT_EQ(kv::point_line(-12345.6789f, -9.87641996e-38f), "-12345.679    -9.87641996E-38");
-    EXPECT_EQ(kv::count_fields(kv::point_line(-9.87641996e-38f, 2)), 2);
+    EXPECT_EQ(kv::point_line(-12345.6789f, -9.876415e-38f), "-12345.679    -9.876415E-38");
+    EXPECT_EQ(kv::count_fields(kv::point_line(-1.2345679e-38f, 2)), 2);
 }
 
 // On a logarithmic axis the store holds log10 of the value: the text is of 10 raised to it and

@@ -178,10 +178,10 @@ TEST(TheorySession, ParametersComeFromTheSetBeforeOrFromTheDefaults) {
     SessionResult r = s.run();
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.row(1, "second"), at_change("Beta=0 D= 10"));
-    // Taui as typed, 2E-11, is held as a file's 2E-11 is: the single just above it, shown as
-    // 2.00000E-11 (the nearest single, below it, would show as 1.99999E-11).
+    // Taui as typed, 2E-11, is held as the single nearest it, which lies below it and so shows
+    // as 1.99999E-11.
     EXPECT_EQ(r.row(25, "second"),
-              "W(u)=" + G(5.3e-5f * 10000.0f) + " Taui= 2.00000E-11Tauso=" + G(1.03e-10f));
+              "W(u)=" + G(5.3e-5f * 10000.0f) + " Taui= 1.99999E-11Tauso=" + G(1.03e-10f));
     EXPECT_EQ(r.row(1, "after-data"), at_change(defaults_row1));
     EXPECT_EQ(r.row(25, "after-data"), defaults_row25_T);
 }

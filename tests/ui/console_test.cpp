@@ -1,6 +1,7 @@
 // The dialogue toolkit: questions with their defaults, the reading rule for answers, messages,
 // the menu bar and the viewer, driven by key scripts on the in-process program.
 #include "ui/console.h"
+#include "ui/numtext.h"
 
 #include <gtest/gtest.h>
 
@@ -115,11 +116,12 @@ TEST(Questions, TypedDecimalsAreHeldAsReadOnes) {
         EXPECT_EQ(asked, file) << t;
         EXPECT_EQ(plain, double(file)) << t;
     }
-    // The decimals of six digits or fewer are held at or above them in size, never below.
+    // Both are the single nearest the decimal, which for 0.7 lies below it and shows as .699999.
     float f;
     std::size_t used;
     ASSERT_TRUE(kv::file_value("0.7", f, used));
-    EXPECT_GT(double(f), 0.7);
+    EXPECT_EQ(f, 0.7f);
+    EXPECT_EQ(kv::num_text(f), " .699999");
 }
 
 // Beyond the single range a typed number is still refused as too large.
