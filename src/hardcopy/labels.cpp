@@ -41,6 +41,23 @@ void show_markup_hint(Console& ui) {
     ui.print(markup_hint);
 }
 
+// The power-of-ten text of the Y axis, written across below a horizontal label block of k lines.
+void y_power_of_ten(Program& p, std::size_t k) {
+    const HardcopyState& hc = p.hardcopy;
+    const PlotState& pl = p.plot;
+    if (pl.yexptext.empty()) return;
+    const double S = pl.S, chwu = hc.chwu, chhu = hc.chhu, ytick = pl.ytick_len;
+    const double pitch = 1 + (double(hc.charpitch) - 1) / 2;
+    const double spacing = 0.7f * double(hc.linepitch) * chhu;
+    const double ye = std::min(0.9f * S - (double(k) + 2) * spacing, 0.5f * S - chhu / 2);
+    const double xe = -pitch * (double(pl.yticktext.size()) + 2 + labellen(pl.yexptext)) * chwu -
+                      1.5f * ytick * S;
+    plotter_line(p, "SP1;");
+    plotter_line(p, pa(xe, ye));
+    write_label(p, pl.yexptext);
+    plotter_line(p, "SP" + printed_number(pl.pen) + ";");
+}
+
 // The Y-axis label as a block of lines left of the frame, top-aligned at 0.9 of its height,
 // and the power-of-ten text of the Y axis below it.
 void horizontal_y_label(Program& p) {
@@ -59,15 +76,7 @@ void horizontal_y_label(Program& p) {
         plotter_line(p, pa(x, 0.9f * S - double(j) * spacing));
         write_label(p, lines[j]);
     }
-    if (pl.yexptext.empty()) return;
-    const double k = double(lines.size());
-    const double ye = std::min(0.9f * S - (k + 2) * spacing, 0.5f * S - chhu / 2);
-    const double xe = -pitch * (double(pl.yticktext.size()) + 2 + labellen(pl.yexptext)) * chwu -
-                      1.5f * ytick * S;
-    plotter_line(p, "SP1;");
-    plotter_line(p, pa(xe, ye));
-    write_label(p, pl.yexptext);
-    plotter_line(p, "SP" + printed_number(pl.pen) + ";");
+    y_power_of_ten(p, lines.size());
 }
 
 }  // namespace
@@ -125,13 +134,16 @@ void axis_labels(Program& p) {
     if (hc.ylabelangle == "H" && !hc.ylabel.empty()) {
         horizontal_y_label(p);
     } else {
-        // Upward, centred on the frame height; the axes drawing wrote the power of ten.
+        // Upward, centred on the frame height.
         plotter_line(p, "DR0,1;");
         x = -(double(pl.yticktext.size()) + 2) * chwu - chhu / 2 - 1.5f * double(pl.ytick_len) * S;
         y = 0.5f * S - double(hc.linepitch) * chwu * labellen(hc.ylabel) / 2;
         plotter_line(p, pa(x, y));
         write_label(p, hc.ylabel);
         plotter_line(p, "DR ;");
+        // Upright, the axes drawing wrote the power of ten; across and without a label it goes
+        // where a label's block would have it, as the tick labels are mantissas without it.
+        if (hc.ylabelangle != "V") y_power_of_ten(p, 1);
     }
 
     hc.graphlabel = ask_label(ui, "Graph label", hc.graphlabel);
@@ -169,8 +181,8 @@ void data_label(Program& p) {
         float(hc.labely + S * (double(hc.keyoffset_y) * pl.symh + hc.keyoffset_x) / 200);
     plotter_line(p, pa(kx, ky));
     if (!symbol.empty())
-        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f], plotter_draws_shape(symbol),
-                    true);
+        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f],
+                    plotter_draws_shape(symbol), true);
     plotter_line(p, "SR" + n(hc.chw) + "," + n(hc.chh) + ";");
     symbol_mode(p, "");
     plotter_line(p, pa(hc.labelx, hc.labely));

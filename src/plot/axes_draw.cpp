@@ -2,8 +2,10 @@
 // the plotter numbers come out as the rules give them.
 #include "plot/axes_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "plot/axis_layout.h"
 #include "plot/label_writer.h"
@@ -36,11 +38,18 @@ void line(Program& p, float x1, float y1, float x2, float y2) {
     s.line(x1, y1, x2, y2, s.foreground());
 }
 
+// The cells a text takes on its row.
+struct TextCells {
+    int row, col, len;
+};
+
 // Text at a row and column given as reals: rounded, and never left of column 1.
-void place(Program& p, float row, float col, const std::string& text) {
+TextCells place(Program& p, float row, float col, const std::string& text) {
     int r = int(round_half_even(row)), c = int(round_half_even(col));
-    p.ui.locate(r, c < 1 ? 1 : c);
+    if (c < 1) c = 1;
+    p.ui.locate(r, c);
     p.ui.print(text);
+    return {r, c, int(text.size())};
 }
 
 // Text rows of tick labels. The 25-row screens use the rules as they are; the 640 x 480 screen
@@ -152,6 +161,53 @@ void linear_x_axis(Program& p) {
     }
 }
 
+// The Y axis's power of ten on the screen, "x" over "10^p" with the normal margins, else
+// "x10^p" on one row. Its rows are the usual ones (13 and 14, or 10, at that height on a taller
+// screen) unless a tick label is there; then the nearest rows between the labels that hold none,
+// so that it neither hides a label nor merges with one.
+void y_multiplier(Program& p, const std::vector<TextCells>& labels, const std::string& power) {
+    const bool two_rows = p.geo.mleft < 0.14f;
+    const int want = int(round_half_even(scaled_row(p, two_rows ? 13 : 10)));
+    const int height = two_rows ? 2 : 1;
+    int top = 2, bottom = p.ui.status_row() - 1;
+    if (!labels.empty()) {
+        top = labels.front().row;
+        bottom = labels.front().row;
+        for (const TextCells& t : labels) {
+            top = std::min(top, t.row);
+            bottom = std::max(bottom, t.row);
+        }
+    }
+    auto free = [&](int r) {
+        if (r < top || r + height - 1 > bottom) return false;
+        for (const TextCells& t : labels)
+            if (t.row >= r && t.row < r + height) return false;
+        return true;
+    };
+    int row = want;
+    for (int d = 0; d <= bottom - top; ++d) {
+        if (free(want - d)) {
+            row = want - d;
+            break;
+        }
+        if (free(want + d)) {
+            row = want + d;
+            break;
+        }
+    }
+    // Every cell it takes is blank: the frame cleared the screen, and no label is on its rows.
+    auto write = [&](int r, int col, const std::string& text) {
+        p.ui.locate(r, col);
+        p.ui.print(text);
+    };
+    if (two_rows) {
+        write(row, 3, "x");
+        write(row + 1, 1, power);
+    } else {
+        write(row, 3, "x" + power);
+    }
+}
+
 void linear_y_axis(Program& p) {
     AxisState& ax = p.axes;
     PlotState& pl = p.plot;
@@ -161,6 +217,7 @@ void linear_y_axis(Program& p) {
     store_layout(ax, a, false);
     const AxisLayout& l = a.layout;
     const float S = pl.S, ytl = pl.ytick_len;
+    std::vector<TextCells> labels;
     for (int k = 0; k <= l.ticks; ++k) {
         const float v = float(k) * l.frac;
         line(p, -ytl, v, -0.01f, v);
@@ -173,7 +230,7 @@ void linear_y_axis(Program& p) {
         const float row = y_label_row(p, v);
         const float col = (g.mleft - ytl) * 80 / g.Wtot - 5;
         if (l.ticks < 5 || k % 2 == 0) {
-            place(p, row, col, lab.text);
+            labels.push_back(place(p, row, col, lab.text));
             if (pl.toplotter) {
                 float len = float(lab.text.size());
                 float x = -1.5f * S * ytl - ((hc.charpitch - 1) / 2 + 1) * hc.chwu * (len + 1);
@@ -187,12 +244,7 @@ void linear_y_axis(Program& p) {
         pl.yexptext.clear();
         return;
     }
-    if (g.mleft < 0.14f) {
-        place(p, scaled_row(p, 13), 3, "x");
-        place(p, scaled_row(p, 14), 1, "10^" + int_text(l.exp));
-    } else {
-        place(p, scaled_row(p, 10), 3, "x10^" + int_text(l.exp));
-    }
+    y_multiplier(p, labels, "10^" + int_text(l.exp));
     pl.yexptext = "x10]" + int_text(l.exp) + "[";
     if (pl.toplotter && hc.ylabelangle == "V") {
         plotter_line(p, "DR0,1;");
@@ -272,8 +324,7 @@ void log_y_axis(Program& p) {
         const int e = int(la.dec_lo) + d;
         std::string text = decade_label(e);
         std::string lab = decade_plot_label(e, true);
-        place(p, y_label_row(p, v), (g.mleft - ytl) * 80 / g.Wtot - float(text.size()),
-              text);
+        place(p, y_label_row(p, v), (g.mleft - ytl) * 80 / g.Wtot - float(text.size()), text);
         if (pl.toplotter) {
             float l = labellen(lab);
             plotter_line(p, pa(1.5f * S * (-ytl) - (l + 1) * hc.chwu, v * S - hc.chhu / 2));

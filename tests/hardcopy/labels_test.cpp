@@ -125,30 +125,49 @@ TEST(AxisLabels, HorizontalBlockWithPowerOfTen) {
     EXPECT_EQ(t.find("DR0,1;"), -1);
 }
 
-// A vertical label, and a horizontal one left empty, are written upward with "DR"; the power
-// of ten is then not written here (the axes drew it for "V", nobody for "H").
+// A vertical label, and a horizontal one left empty, are written upward with "DR". The power of
+// ten goes with them: for "V" the axes drew it upright; for "H" it is written across where the
+// block's would be, in pen 1, or the ticks 0 ... 8 would read as hundreds too small.
 TEST(AxisLabels, VerticalSequence) {
     struct Case {
         const char* angle;
         const char* keys;
         std::string pa;
         int letters;
+        std::string power_at;  // the position after "SP1;", "" when none is written here
     };
     // V: chw 1.5 (aspect 1.4545), chwu 168: x = -4 * 168 - 190.5 - 300, y = 5000 - 2.5 * 168 * 3/2.
-    const Case cases[] = {{"V", "<CR>ohm<CR><CR>", "PA-1162.5, 4370;", 3},
-                          {"H", "<CR><CR><CR>", "PA-1218.65, 5000;", 0}};
+    // H: x = -1.25 (2 + 2 + 3.667) chwu - 300, y the lower of 9000 - 3 * 666.75 and 4809.5.
+    const Case cases[] = {{"V", "<CR>ohm<CR><CR>", "PA-1162.5, 4370;", 3, ""},
+                          {"V", "<CR><CR><CR>", "PA-1162.5, 5000;", 0, ""},
+                          {"H", "<CR><CR><CR>", "PA-1218.65, 5000;", 0, "PA-2044.53, 4809.5;"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.angle);
+        SCOPED_TRACE(std::string(c.angle) + " " + c.keys);
         HardcopyRig t(c.keys);
         t.plot_set("A.DAT", {{0, 0}, {800, 800}}, "", false, true);
+        ASSERT_EQ(t.p().plot.yexptext, "x10]2[");
         t.sizes(c.angle);
+        t.p().plot.pen = 3;
         axis_labels(t.p());
+        const auto& l = t.hpgl.lines;
         long dr = t.find("DR0,1;");
         ASSERT_GE(dr, 0);
-        EXPECT_EQ(t.hpgl.lines[std::size_t(dr + 1)], c.pa);
-        EXPECT_EQ(t.hpgl.lines[std::size_t(dr + 2 + c.letters)], "DR ;");
-        EXPECT_EQ(t.find("SP1;"), -1);
-        EXPECT_EQ(t.find("LBx\x03"), -1);
+        EXPECT_EQ(l[std::size_t(dr + 1)], c.pa);
+        const std::size_t end = std::size_t(dr + 2 + c.letters);
+        EXPECT_EQ(l[end], "DR ;");
+        if (c.power_at.empty()) {
+            EXPECT_EQ(t.find("SP1;"), -1);
+            EXPECT_EQ(t.find("LBx\x03"), -1);
+            continue;
+        }
+        ASSERT_GT(l.size(), end + 9);
+        EXPECT_EQ(l[end + 1], "SP1;");
+        EXPECT_EQ(l[end + 2], c.power_at);
+        EXPECT_EQ(l[end + 3], "LBx\x03");
+        EXPECT_EQ(l[end + 4], "LB1\x03");
+        EXPECT_EQ(l[end + 5], "LB0\x03");
+        EXPECT_EQ(l[end + 7], "LB2\x03");
+        EXPECT_EQ(l[end + 9], "SP 3 ;") << "the pen of the sets again";
     }
 }
 
@@ -227,7 +246,9 @@ TEST(LabelWriter, BaseSizeAfterEachLabelAndNoControlCharacters) {
         {"a]b[", {"LBa\x03", "CP0,.3;" + small, "LBb\x03", full + "CP0,-.3;"}},
         {"a]b", {"LBa\x03", "CP0,.3;" + small, "LBb\x03", full}},
         {"a[b", {"LBa\x03", "CP0,-.1;" + small, "LBb\x03", full}},
-        {"a\x03" "b", {}},
+        {"a\x03"
+         "b",
+         {}},
         {"x\ty", {}},
         {"", {}},
     };
