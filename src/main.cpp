@@ -10,6 +10,7 @@
 
 #include "app/run.h"
 #include "hardcopy/hpgl_render.h"
+#include "platform/file_watch.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
@@ -36,6 +37,7 @@ constexpr const char* usage =
     "  --card N              the graphics-card code the adapter reports (default 8)\n"
     "  --com N=PATH          the device that COM N opens (default /dev/ttyS<N-1>)\n"
     "  --convert IN OUT      draw the HPGL file IN as OUT.pdf, .svg or .png, and end\n"
+    "  --follow              while the main menu waits, read again a set whose file changed\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "An option's value may follow it as the next word or after '=' (--keys=FILE); '--' ends\n"
@@ -43,6 +45,7 @@ constexpr const char* usage =
 
 struct Options {
     bool headless = false;
+    bool follow = false;
     std::string keys, transcript, screenshot, screen_text;
     int card = 8;
     std::map<int, std::string> com;
@@ -84,6 +87,7 @@ int parse_int(const std::string& opt, const std::string& v) {
 // words in any order, and "--" ending the options (a data file may begin with "-").
 Options parse(int argc, char** argv) {
     enum { o_headless = 256, o_keys, o_transcript, o_screenshot, o_screen_text, o_card, o_com };
+    constexpr int o_follow = o_com + 1;
     static const option longopts[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -94,6 +98,7 @@ Options parse(int argc, char** argv) {
         {"screen-text", required_argument, nullptr, o_screen_text},
         {"card", required_argument, nullptr, o_card},
         {"com", required_argument, nullptr, o_com},
+        {"follow", no_argument, nullptr, o_follow},
         {nullptr, 0, nullptr, 0},
     };
     Options o;
@@ -119,6 +124,9 @@ Options parse(int argc, char** argv) {
                 std::exit(0);
             case o_headless:
                 o.headless = true;
+                break;
+            case o_follow:
+                o.follow = true;
                 break;
             case o_keys:
                 o.keys = value();
@@ -237,15 +245,23 @@ int main(int argc, char** argv) {
     }
 #endif
     if (!kb) {
-        keyboard =
+        auto headless_keys =
             std::make_unique<kv::HeadlessKeyboard>(std::move(script), screen, transcript.get());
         clock = std::make_unique<kv::HeadlessClock>();
+        headless_keys->set_clock(clock.get());
+        keyboard = std::move(headless_keys);
         sound = std::make_unique<kv::HeadlessSound>(transcript.get());
         kb = keyboard.get();
         clk = clock.get();
         snd = sound.get();
     }
     kv::Platform platform{screen, *kb, *clk, *snd, transcript.get(), o.card, o.com, o.headless};
+    std::unique_ptr<kv::FileWatch> watch;
+    if (o.follow) {
+        watch = std::make_unique<kv::FileWatch>();
+        platform.watch = watch.get();
+        kb->set_watch(watch.get());
+    }
 
     int status = 0;
     bool script_ended = false;

@@ -1,6 +1,7 @@
 // The main menu loop, the Quit menu and "Reset".
 #include "app/main_loop.h"
 
+#include "app/follow.h"
 #include "app/startup.h"
 #include "cursor/cursor.h"
 #include "data/data_menu.h"
@@ -81,7 +82,7 @@ int main_loop(Program& p) {
     for (bool end = false; !end;) {
         try {
             guarded(p, [&] {
-                p.app.mainchoice = p.ui.menu_bar(main_menu_items(p));
+                p.app.mainchoice = main_menu_wait(p);
                 end = dispatch(p, p.app.mainchoice);
                 // After "Screen-Plot" a pass over all sets is carried on set by set.
                 if (p.app.mainchoice == "Screen-Plot") finish_pass(p);

@@ -5,6 +5,7 @@
 #include "core/axes_state.h"
 #include "core/cursor_state.h"
 #include "core/fit_state.h"
+#include "core/follow_state.h"
 #include "core/hardcopy_state.h"
 #include "core/hooks.h"
 #include "core/massage_state.h"
@@ -43,6 +44,7 @@ struct Program {
     TheoryState theory;
     MassageState massage;
     HardcopyState hardcopy;
+    FollowState follow;
 
     Hooks hooks;  // set once at start-up; not program state, so clear_all leaves it
 
@@ -59,6 +61,7 @@ struct Program {
         theory = {};
         massage = {};
         hardcopy = {};
+        follow = {};
     }
 };
 

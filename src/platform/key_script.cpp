@@ -60,13 +60,17 @@ std::vector<ScriptItem> parse_key_script(std::string_view text) {
             items.push_back(std::move(it));
             continue;
         }
-        if (tok.rfind("SNAP ", 0) == 0) {
-            std::string_view name = body.substr(5);
+        const bool snap = tok.rfind("SNAP ", 0) == 0;
+        if (snap || tok.rfind("CHANGED ", 0) == 0) {
+            // The name as written, case kept: a snapshot's, or the file whose change is awaited.
+            std::string_view name = body.substr(snap ? 5 : 8);
             while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
             while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-            if (name.empty()) throw std::invalid_argument("key script: <SNAP> needs a name");
+            if (name.empty())
+                throw std::invalid_argument(snap ? "key script: <SNAP> needs a name"
+                                                 : "key script: <CHANGED> needs a file name");
             ScriptItem it;
-            it.kind = ScriptItem::Kind::snap;
+            it.kind = snap ? ScriptItem::Kind::snap : ScriptItem::Kind::change;
             it.name = std::string(name);
             items.push_back(std::move(it));
             continue;
@@ -87,16 +91,21 @@ std::vector<ScriptItem> parse_key_script(std::string_view text) {
     return items;
 }
 
-void ScriptQueue::run_markers() {
+bool ScriptQueue::run_markers() {
     while (!items_.empty() && items_.front().kind != ScriptItem::Kind::key) {
         ScriptItem it = std::move(items_.front());
         items_.pop_front();
         on_marker_(it);
+        if (it.kind == ScriptItem::Kind::change) return true;
     }
+    return false;
 }
 
 bool ScriptQueue::next(std::string& key) {
-    run_markers();
+    if (run_markers()) {
+        key.clear();
+        return true;
+    }
     if (items_.empty()) return false;
     key = items_.front().key;
     items_.pop_front();
@@ -108,8 +117,12 @@ bool ScriptQueue::next_ahead(std::string& key) {
     // at every point: the usual answer, a key not typed ahead next, is given at once.
     if (items_.empty()) return false;
     if (items_.front().kind == ScriptItem::Kind::key && !items_.front().ahead) return false;
+    // A wait for a file's change belongs to a wait for a key, never to a poll.
     std::size_t i = 0;
-    while (i < items_.size() && items_[i].kind != ScriptItem::Kind::key) ++i;
+    while (i < items_.size() && items_[i].kind != ScriptItem::Kind::key) {
+        if (items_[i].kind == ScriptItem::Kind::change) return false;
+        ++i;
+    }
     if (i == items_.size() || !items_[i].ahead) return false;
     run_markers();
     key = items_.front().key;

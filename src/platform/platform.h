@@ -11,6 +11,7 @@
 namespace kv {
 
 class Transcript;
+class FileWatch;
 
 // Thrown by a wait when the program is to stop waiting for good: the headless key script is used
 // up (exit status 3), or the window asks to quit.
@@ -36,9 +37,15 @@ class Keyboard {
     // True when the backend knows that no poll can find a key before the next wait: a poll is
     // then answered at once (a plot polls at every point).
     bool nothing_waiting() const { return nothing_waiting_; }
+    // The watch of the files being followed (none without it). While armed, a wait for a key
+    // ends with FilesChanged as soon as the watch has news.
+    void set_watch(FileWatch* watch) { watch_ = watch; }
+    void arm_watch(bool armed) { armed_ = armed; }
 
   protected:
     bool nothing_waiting_ = false;
+    FileWatch* watch_ = nullptr;
+    bool armed_ = false;
 };
 
 class Clock {
@@ -67,6 +74,7 @@ struct Platform {
     int card = 8;                            // what the adapter probe reports
     std::map<int, std::string> com_devices;  // "COM" n to a device path
     bool headless = true;
+    FileWatch* watch = nullptr;  // the files of the sets are followed
 
     // The device that "COM" n opens.
     std::string com_device(int n) const {

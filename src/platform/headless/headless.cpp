@@ -1,7 +1,9 @@
 // The headless backend.
 #include "platform/headless/headless.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/keys.h"
 #include "platform/print_screen.h"
@@ -31,6 +33,8 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen
                      write_snapshot(screen_, transcript_, it.name);
                  else if (it.kind == ScriptItem::Kind::clip)
                      clipboard_ = it.name;
+                 else if (it.kind == ScriptItem::Kind::change)
+                     await_change(it.name);
                  else
                      print_screen(screen_);
              }),
@@ -42,17 +46,36 @@ std::string HeadlessKeyboard::hand_out(std::string key) {
     return key;
 }
 
+FileState awaited_from(const FileWatch* watch, const std::string& name) {
+    return watch && watch->follows(watch_key(name)) ? watch->known(name) : FileState::of(name);
+}
+
+// The writer is another process: the wait is a real one, and the virtual clock moves on with it.
+void HeadlessKeyboard::await_change(const std::string& name) {
+    auto rest = [this](double s) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        if (clock_) clock_->sleep(s);
+    };
+    if (!wait_for_change(name, awaited_from(watch_, name), change_wait_limit, rest))
+        throw std::runtime_error("key script: " + name + " did not change within " +
+                                 std::to_string(int(change_wait_limit)) + " s");
+}
+
 std::string HeadlessKeyboard::wait_key() {
-    std::string k;
-    nothing_waiting_ = false;
-    if (!queue_.next(k)) throw ScriptEnded();
-    return hand_out(std::move(k));
+    for (;;) {
+        // Headless, whatever has changed by the time of a wait is taken before the next key.
+        if (armed_ && watch_ && watch_->pending(true)) throw FilesChanged();
+        std::string k;
+        nothing_waiting_ = false;
+        if (!queue_.next(k)) throw ScriptEnded();
+        if (!k.empty()) return hand_out(std::move(k));
+    }
 }
 
 std::string HeadlessKeyboard::wait_key_for(double) {
     std::string k;
     nothing_waiting_ = false;
-    if (!queue_.next(k)) return "";
+    if (!queue_.next(k) || k.empty()) return "";
     return hand_out(std::move(k));
 }
 

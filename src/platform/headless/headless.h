@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_watch.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
 
@@ -28,13 +29,17 @@ class HeadlessKeyboard : public Keyboard {
     std::string poll() override;
     std::string poll_idle() override { return wait_key(); }
     std::string clipboard() override { return clipboard_; }  // what the script's last <CLIP> put
+    // The clock that a wait for a file's change moves on.
+    void set_clock(Clock* clock) { clock_ = clock; }
 
   private:
     std::string hand_out(std::string key);
+    void await_change(const std::string& name);
     ScriptQueue queue_;
     std::string clipboard_;
     Screen& screen_;
     Transcript* transcript_;
+    Clock* clock_ = nullptr;
 };
 
 class HeadlessSound : public Sound {
@@ -49,5 +54,12 @@ class HeadlessSound : public Sound {
 
 // Writes NAME.png and NAME.txt of the screen and records "snap NAME".
 void write_snapshot(const Screen& screen, Transcript* transcript, const std::string& name);
+
+// How long a key script's <CHANGED> waits for its file before the run fails.
+constexpr double change_wait_limit = 30;
+
+// The file of a script's <CHANGED> as the program knows it: the watch's state of it where the
+// watch follows it, else the state it has now.
+FileState awaited_from(const FileWatch* watch, const std::string& name);
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_watch.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/print_screen.h"
@@ -38,11 +39,13 @@ class SdlKeyboard : public Keyboard {
                 Transcript* transcript)
         : events_(events),
           script_(std::move(script),
-                  [&screen, transcript](const ScriptItem& it) {
+                  [this, &screen, transcript](const ScriptItem& it) {
                       if (it.kind == ScriptItem::Kind::snap)
                           write_snapshot(screen, transcript, it.name);
                       else if (it.kind == ScriptItem::Kind::clip)
                           SDL_SetClipboardText(keymap::utf8_text(it.name).c_str());
+                      else if (it.kind == ScriptItem::Kind::change)
+                          await_change(it.name);
                       else
                           print_screen(screen);
                   }),
@@ -50,9 +53,16 @@ class SdlKeyboard : public Keyboard {
 
     std::string wait_key() override {
         for (;;) {
+            const bool watching = armed_ && watch_;
+            if (watching && watch_->due()) throw FilesChanged();
             std::string k;
-            if (next(k)) return hand_out(k);
-            events_.wait(wait_slice);
+            if (next(k)) {
+                if (k.empty()) continue;  // a change was awaited: the files first
+                return hand_out(k);
+            }
+            double slice = wait_slice;
+            if (watching) slice = std::min(slice, watch_->rest());
+            events_.wait(slice);
         }
     }
 
@@ -60,7 +70,7 @@ class SdlKeyboard : public Keyboard {
         Steady::time_point start = Steady::now();
         for (;;) {
             std::string k;
-            if (next(k)) return hand_out(k);
+            if (next(k) && !k.empty()) return hand_out(k);
             double left = seconds - since(start);
             if (left <= 0) return "";
             events_.wait(std::min(left, wait_slice));
@@ -94,7 +104,7 @@ class SdlKeyboard : public Keyboard {
         // A scripted run goes on as the headless one does; otherwise rest a moment.
         if (!script_.empty()) {
             std::string k;
-            if (next(k)) return hand_out(k);
+            if (next(k) && !k.empty()) return hand_out(k);
         }
         events_.wait(idle_rest);
         last_pump_ = Steady::now();
@@ -109,6 +119,14 @@ class SdlKeyboard : public Keyboard {
         if (events_.take_quit()) throw QuitRequested();
         if (!script_.empty() && script_.next(k)) return true;
         return events_.take_key(k);
+    }
+
+    // The script waits for another process to change a file; the window stays alive meanwhile.
+    void await_change(const std::string& name) {
+        auto rest = [this](double s) { events_.wait(s); };
+        if (!wait_for_change(name, awaited_from(watch_, name), change_wait_limit, rest))
+            throw std::runtime_error("key script: " + name + " did not change within " +
+                                     std::to_string(int(change_wait_limit)) + " s");
     }
 
     std::string hand_out(const std::string& k) {
