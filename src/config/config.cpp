@@ -53,7 +53,7 @@ void save_config(Program& p) {
     }
 }
 
-bool restore_config(Program& p) {
+bool restore_config(Program& p, std::string* note) {
     Console& ui = p.ui;
     std::optional<TextReader> file;
     for (;;) {
@@ -91,7 +91,7 @@ bool restore_config(Program& p) {
     p.clear_all();
     ui.screen().cls();
     p.hooks.initialise_program(p, true);
-    restore_config_text(p, file->text());
+    restore_config_text(p, file->text(), note);
     if (!p.store.allresident) {
         ui.clear_prompt_row();
         ui.input("WARNING! Raw data files required to be on disk! (<CR> to cont)");

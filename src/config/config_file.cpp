@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/layout.h"
 #include "config/line_forms.h"
+#include "core/symbols.h"
 #include "data/data_file.h"
 #include "ui/numtext.h"
 
@@ -42,6 +43,7 @@ class Writer {
     void last_readcount(const std::int16_t& readcount, std::int16_t setcount, int) {
         line(config::w_text(std::max(readcount, setcount)));
     }
+    void last_setcount(const std::int16_t&, std::int16_t) {}
     void check(bool) {}
     void require(bool, int) {}
     void comments(const Store& st) {
@@ -86,6 +88,14 @@ class Reader {
     void points(float& x, float& y) { std::tie(x, y) = take(config::read_d(next())); }
     void scratch(float& x, float& y) { points(x, y); }
     void last_readcount(std::int16_t& v, std::int16_t, int room) { whole(v, 0, room); }
+    // A file written after the last set was interpolated holds only as many of its points as
+    // were read: the set keeps those, and the cut is told once the plot is drawn.
+    void last_setcount(std::int16_t& setcount, std::int16_t readcount) {
+        if (setcount <= readcount) return;
+        cut_from = setcount;
+        setcount = readcount;
+    }
+    int cut_from = 0;  // the last set's count before the cut, 0 when none
     void check(bool ok) const {
         if (!ok) fault();
     }
@@ -166,6 +176,38 @@ struct Staged {
     HardcopyState hc;
 };
 
+// The last set cut to the points the file held: its breaks and extents are those of the points
+// it keeps, and a set read next goes right behind them.
+void keep_held_points(Staged& staged, int cut_from, std::string* note) {
+    Store& st = staged.st;
+    CursorState& cs = staged.cs;
+    const std::size_t n = std::size_t(st.nsets);
+    const int kept = st.setcount[n];
+    int breaks = 0;
+    for (int k = 1; k <= cs.nbreaks[n]; ++k)
+        if (cs.breaks[std::size_t(k)][n] < kept)
+            cs.breaks[std::size_t(++breaks)][n] = cs.breaks[std::size_t(k)][n];
+    cs.nbreaks[n] = std::int16_t(breaks);
+    cs.breaks[std::size_t(breaks + 1)][n] = std::int16_t(kept);
+    if (st.allresident && !st.unplotted) {
+        st.setstart[n + 1] = std::int16_t(st.setstart[n] + kept);
+        const std::size_t from = std::size_t(st.setstart[n]);
+        if (kept > 0) {
+            st.setxmin[n] = st.setxmax[n] = st.xstore[from];
+            st.setymin[n] = st.setymax[n] = st.ystore[from];
+        }
+        for (std::size_t q = from; q < from + std::size_t(kept); ++q) {
+            st.setxmin[n] = std::min(st.setxmin[n], st.xstore[q]);
+            st.setxmax[n] = std::max(st.setxmax[n], st.xstore[q]);
+            st.setymin[n] = std::min(st.setymin[n], st.ystore[q]);
+            st.setymax[n] = std::max(st.setymax[n], st.ystore[q]);
+        }
+    }
+    if (note)
+        *note = "The configuration did not hold " + int_text(cut_from - kept) + " of the " +
+                int_text(cut_from) + " points of " + st.setname[n];
+}
+
 }  // namespace
 
 std::string config_text(Program& p) {
@@ -187,7 +229,7 @@ std::string config_refusal(std::string_view text) {
     return "";
 }
 
-std::string restore_config_text(Program& p, std::string_view text) {
+std::string restore_config_text(Program& p, std::string_view text, std::string* note) {
     auto staged = std::make_unique<Staged>(p);
     Reader r(text);
     try {
@@ -195,6 +237,12 @@ std::string restore_config_text(Program& p, std::string_view text) {
     } catch (const Fault& f) {
         return refusal(f);
     }
+    if (r.cut_from > 0) keep_held_points(*staged, r.cut_from, note);
+    // A shape flag left on for a symbol that names no shape (an "*" given after a "T") says
+    // nothing: the plotter can only draw such a symbol as a character.
+    Store& st = staged->st;
+    for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i)
+        if (!plotter_draws_shape(st.symbol[i])) st.shapesym[i] = false;
     // The version read is that of the program that wrote the file; this one keeps its own.
     p.store = std::move(staged->st);
     p.axes = staged->ax;

@@ -59,7 +59,8 @@ inline bool axis_value(float v, bool log) {
 
 // The IO of a walk: flag (W, -1/0), whole (W, with the range a reader accepts), real (W), cut
 // (T), text (Q), points (D), scratch (D of values computed again before they are used),
-// last_readcount (W: the readcount of the last set, written as at least its setcount), check (a
+// last_readcount (W: the readcount of the last set, written as at least its setcount),
+// last_setcount (a reader's cut of the last set to the points the file holds), check (a
 // reader's check of the value just read), require (a reader's check of what was read, naming
 // the line), comments (the rest of the file). A writer ignores ranges and checks.
 template <class IO>
@@ -232,8 +233,9 @@ void set_lines(IO& io, Fields f, std::size_t i) {
         io.whole(st.readcount[i], 0, room);
     io.whole(st.copypos[i], 0, maxpoints);
     io.whole(st.setcount[i], 0, room);
-    // The points the file holds end with the last set's points read.
-    if (last) io.check(st.setcount[i] <= st.readcount[i]);
+    // The points the file holds end with the last set's points read; a last set grown beyond
+    // them keeps the points held.
+    if (last) io.last_setcount(st.setcount[i], st.readcount[i]);
     io.text(st.symbol[i]);
     io.text(f.hc.datalabel[i]);
     io.cut(th.W[i]);

@@ -181,8 +181,8 @@ void data_label(Program& p) {
         float(hc.labely + S * (double(hc.keyoffset_y) * pl.symh + hc.keyoffset_x) / 200);
     plotter_line(p, pa(kx, ky));
     if (!symbol.empty())
-        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f],
-                    plotter_draws_shape(symbol), true);
+        draw_symbol(p, float(kx / S), float(ky / S), symbol, hc.symfill[f], drawn_as_shape(st, f),
+                    true);
     plotter_line(p, "SR" + n(hc.chw) + "," + n(hc.chh) + ";");
     symbol_mode(p, "");
     plotter_line(p, pa(hc.labelx, hc.labely));

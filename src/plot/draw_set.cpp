@@ -57,6 +57,10 @@ void legend(Program& p) {
 
 }  // namespace
 
+bool drawn_as_shape(const Store& st, std::size_t set) {
+    return st.shapesym[set] && plotter_draws_shape(st.symbol[set]);
+}
+
 void screen_symbol(Program& p, float x, float y, std::string_view symbol) {
     if (p.plot.keysym_off) return;
     const Image* img = p.images.for_symbol(symbol);
@@ -119,8 +123,7 @@ void draw_points(Program& p, int first, int last) {
     last = std::min(last, int(st.setcount[c]));
     const std::string& symbol = st.symbol[c];
     const std::string& fill = p.hardcopy.symfill[c];
-    const bool shape = plotter_draws_shape(symbol), dots = pl.noline[c] != 0,
-               plotter = pl.toplotter;
+    const bool shape = drawn_as_shape(st, c), dots = pl.noline[c] != 0, plotter = pl.toplotter;
     const int start = st.setstart[c];
     // Without the plotter a symbol is only its screen image, looked up once for the set.
     const Image* image = pl.keysym_off ? nullptr : p.images.for_symbol(symbol);
@@ -193,7 +196,7 @@ void draw_set(Program& p) {
     pl.subsetcolour = pl.setcolour[c];
     // Symbol mode stays in force until the next "SM": a set drawn with shapes must not inherit
     // the character of the set before it.
-    if (!plotter_draws_shape(st.symbol[c]))
+    if (!drawn_as_shape(st, c))
         symbol_mode(p, st.symbol[c]);
     else if (pl.symbol_mode)
         symbol_mode(p, "");

@@ -20,6 +20,10 @@ void draw_points(Program& p, int first, int last);
 void draw_symbol(Program& p, float x, float y, std::string_view symbol, std::string_view fill,
                  bool shape, bool nolines);
 
+// Whether the plotter draws the set's symbol as a shape (its shapesym, for a symbol that names
+// one) or as the character of its symbol mode.
+bool drawn_as_shape(const Store& st, std::size_t set);
+
 // The screen half of draw_symbol: stamps the letter's image (none while keysym_off is on).
 void screen_symbol(Program& p, float x, float y, std::string_view symbol);
 

@@ -19,15 +19,18 @@ void choose_symbol(Program& p) {
     ui.clear_status_row();
     ui.print("Symbol suggestions:T=Triangle S=Square D=Diamond * X + O x ( . for points)");
     std::string s = ui.ask_string("Symbol=", st.symbol[c]);
-    if (s == ".") {
-        s.clear();
-    } else if (s == "d" || s == "t" || s == "s") {
+    if (s == ".") s.clear();
+    if (s == "d" || s == "t" || s == "s") {
         // Typed in lower case, the letter is the plotter's drawn shape.
         s = upper(s);
+        st.shapesym[c] = true;
+    } else if (!plotter_draws_shape(s)) {
+        // No shape of the plotter has this symbol's name: it can only be a character.
+        st.shapesym[c] = false;
     }
+    // "T", "S" or "D" typed as capitals keep the plotter's kind of the set: a shape, or the
+    // letter itself in symbol mode.
     st.symbol[c] = s;
-    // The plotter draws what the screen shows: a shape for T, S and D, else a character.
-    st.shapesym[c] = plotter_draws_shape(s);
     if (st.curset == 0) return;
     if (!st.unplotted) plot_pipeline(p);
 }
@@ -59,10 +62,15 @@ void restore_plot_config(Program& p) {
     // Sets that come back are as good as read: errors while they are redrawn (a data file to be
     // read again that is missing) go to the recovery, as they would have before.
     const bool armed = p.app.recovery_armed;
-    if (!restore_config(p)) return;
+    std::string note;
+    if (!restore_config(p, &note)) return;
     p.app.recovery_armed = armed || p.store.nsets > 0;
     // Nothing is drawn for a program left without sets, as after a reset.
     if (p.store.nsets > 0) plot_pipeline(p);
+    if (!note.empty()) {
+        p.ui.clear_status_row();
+        p.ui.print(note);
+    }
 }
 
 }  // namespace

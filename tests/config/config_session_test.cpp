@@ -277,7 +277,6 @@ TEST(ConfigSession, FilesThatWouldGiveSetsOtherPointsAreRefused) {
     };
     const Case cases[] = {
         {"set 2 starting inside set 1", setstart2, "4"},
-        {"set 2 with more points than the file holds", setcount2, "9"},
         // As the program writes an infinite value.
         {"a point at infinity", store1, kv::config::d_text(HUGE_VALF, 1)},
     };

@@ -496,8 +496,6 @@ TEST(Config, DamagedAndForeignFilesAreRefused) {
         // Sets given points that are not their own, or points the file does not hold.
         {"a set reaching into the one before it", line(setstart2, "5"), damaged(setstart2)},
         {"a set in front of the one before it", line(setstart2, "1"), damaged(setstart2)},
-        {"a last set with more points than the file holds", line(setcount2, "5"),
-         damaged(setcount2)},
         {"the next set's place inside the last set", line(118, "9"), damaged(118)},
         // Values the axis layout cannot take.
         {"a store point of INF", line(data + 1, kv::config::d_text(0.5f, HUGE_VALF)),
@@ -595,6 +593,74 @@ TEST(Config, ALastSetGrownBeyondItsPointsReadIsSavedWhole) {
     EXPECT_EQ(kv::config_text(b.p()), text);
 }
 
+// The original writes a last set grown by interpolation with the count it read, and only that
+// many of its points: the set keeps those, its breaks and extents are theirs, and the note says
+// what was not held. Set 2 read 4 points (positions 6 ... 9) and has 6, with breaks at 2 and 5.
+TEST(Config, ALastSetTheFileHoldsOnlyPartOfKeepsWhatItHolds) {
+    Rig a;
+    fill(a.p());
+    std::vector<std::string> l = lines_of(kv::config_text(a.p()));
+    l[118 - 1] = "12";       // the next set's place behind the grown set
+    l[set2 + 10 - 1] = "2";  // two breaks, then the end of the set
+    l[set2 + 12 - 1] = "6";
+    l.insert(l.begin() + (set2 + 12 - 1), {"2", "5"});
+    l[set2 + 2 + 24 - 1] = "6";  // setcount; readcount stays 4, and 9 data positions follow
+    Rig b;
+    std::string note = "unchanged";
+    ASSERT_EQ(kv::restore_config_text(b.p(), text_of(l), &note), "");
+    EXPECT_EQ(note, "The configuration did not hold 2 of the 6 points of THEORYT");
+    const kv::Store& st = b.st();
+    EXPECT_EQ(st.setcount[2], 4);
+    EXPECT_EQ(b.stored(2), a.stored(2));
+    EXPECT_EQ(b.p().cursor.nbreaks[2], 1);
+    EXPECT_EQ(b.p().cursor.breaks[1][2], 2);
+    EXPECT_EQ(b.p().cursor.breaks[2][2], 4);
+    EXPECT_EQ(st.setstart[3], 10);
+    // The extents of the four points held, not of those of the file's set block.
+    float xmin = a.st().xstore[6], xmax = xmin, ymin = a.st().ystore[6], ymax = ymin;
+    for (std::size_t q = 7; q <= 9; ++q) {
+        xmin = std::min(xmin, a.st().xstore[q]);
+        xmax = std::max(xmax, a.st().xstore[q]);
+        ymin = std::min(ymin, a.st().ystore[q]);
+        ymax = std::max(ymax, a.st().ystore[q]);
+    }
+    EXPECT_EQ(st.setxmin[2], xmin);
+    EXPECT_EQ(st.setxmax[2], xmax);
+    EXPECT_EQ(st.setymin[2], ymin);
+    EXPECT_EQ(st.setymax[2], ymax);
+
+    // A file of this program's has every point of the set and no note.
+    Rig c;
+    note = "unchanged";
+    ASSERT_EQ(kv::restore_config_text(c.p(), kv::config_text(a.p()), &note), "");
+    EXPECT_EQ(note, "unchanged");
+}
+
+// A shape flag on for a symbol that names no shape is cleared: the plotter draws a character.
+// "T" with the flag off stays a letter; with it on, a triangle.
+TEST(Config, TheShapeFlagComesBackForShapesOnly) {
+    Rig a;
+    fill(a.p());
+    std::vector<std::string> l = lines_of(kv::config_text(a.p()));
+    struct Case {
+        const char* symbol;
+        const char* flag;
+        bool shape;
+    };
+    const Case cases[] = {{"\"*\"", "-1", false},
+                          {"\"T\"", "0", false},
+                          {"\"T\"", "-1", true},
+                          {"\"x\"", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " " + c.flag);
+        l[set1 + 5 - 1] = c.flag;         // position 6
+        l[set1 + 2 + 25 - 1] = c.symbol;  // position 26, after two breaks
+        Rig b;
+        ASSERT_EQ(kv::restore_config_text(b.p(), text_of(l)), "");
+        EXPECT_EQ(b.st().shapesym[1], c.shape);
+    }
+}
+
 // Forms an editor or another program may leave: taken as the same configuration.
 TEST(Config, FilesInOtherFormsAreTaken) {
     Rig a;
@@ -647,8 +713,8 @@ TEST(Config, PointsOfManyDigitsComeBackExactly) {
     kv::Store& st = a.st();
     std::mt19937 rng(21);
     std::uniform_real_distribution<float> wide(-1e6f, 1e6f);
-    const float fixed[] = {1000000.5f, 1000001.5f, 15.08531f * 1000, 0.7f, 0.0123456f,
-                           -9.87641996e-38f, 3.4e38f, 1e-45f, 16777217.0f};
+    const float fixed[] = {1000000.5f,       1000001.5f, 15.08531f * 1000, 0.7f,       0.0123456f,
+                           -9.87641996e-38f, 3.4e38f,    1e-45f,           16777217.0f};
     for (int round = 0; round < 300; ++round) {
         for (std::size_t q = 1; q <= 9; ++q) {
             st.xwork[q] = round == 0 ? fixed[q - 1] : wide(rng);

@@ -255,11 +255,12 @@ TEST(OptionsMenu, SymbolAnswers) {
         bool shape;
     };
     const Case cases[] = {
-        // The plotter draws what the screen shows: T, S and D (typed in either case) as shapes,
-        // every other symbol as a character, whatever the set's shape flag was.
-        {"St<CR>", false, "T", true},   {"ST<CR>", false, "T", true},
-        {"ST<CR>", true, "T", true},    {"Sx<CR>", true, "x", false},
-        {"S*<CR>", true, "*", false},   {"S.<CR>", false, "", false},  // no symbol
+        // t, s and d make the plotter draw the shape; T, S and D keep the set's kind (the shape,
+        // or the letter in symbol mode); a symbol that names no shape is always a character.
+        {"St<CR>", false, "T", true},   {"Sd<CR>", false, "D", true},
+        {"ST<CR>", false, "T", false},  {"ST<CR>", true, "T", true},
+        {"SS<CR>", false, "S", false},  {"Sx<CR>", true, "x", false},
+        {"S*<CR>", true, "*", false},   {"S.<CR>", true, "", false},  // no symbol
         {"S<CR>", false, "*", false},  // an empty answer keeps the symbol
     };
     for (const Case& c : cases) {
