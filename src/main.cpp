@@ -274,13 +274,19 @@ int main(int argc, char** argv) {
         say(std::string("kurvanta: ") + e.what() + "\n");
         status = 1;
     }
-    try {
-        if (screen.is_open() && !o.screenshot.empty()) screen.write_png(o.screenshot);
-        if (screen.is_open() && !o.screen_text.empty()) screen.write_text(o.screen_text);
-    } catch (const std::runtime_error& e) {
-        say(std::string("kurvanta: ") + e.what() + "\n");
-        if (status == 0) status = 1;
-    }
+    // Each written whole or not at all (an older file stays as it was); one that fails does not
+    // keep the other from being written.
+    auto keep = [&](const std::string& name, void (kv::Screen::*write)(const std::string&) const) {
+        if (!screen.is_open() || name.empty()) return;
+        try {
+            (screen.*write)(name);
+        } catch (const std::runtime_error& e) {
+            say(std::string("kurvanta: ") + e.what() + "\n");
+            if (status == 0) status = 1;
+        }
+    };
+    keep(o.screenshot, &kv::Screen::write_png);
+    keep(o.screen_text, &kv::Screen::write_text);
     if (script_ended) say("kurvanta: key script ended\n");
     return status;
 }

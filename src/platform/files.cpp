@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -133,15 +135,43 @@ int file_error_code(int err) {
     }
 }
 
+int open_to_read(const std::string& path) {
+    // Looked at before it is opened, as opening a device can do something (a tape rewinds).
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    auto refuse = [](const struct stat& s) {
+        errno = S_ISDIR(s.st_mode) ? EISDIR : EOPNOTSUPP;
+        return -1;
+    };
+    if (!S_ISREG(st.st_mode)) return refuse(st);
+    // Not waiting, for the name may have become a pipe since; looked at again once open.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return refuse(st);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int open_to_read_or_throw(const std::string& path) {
+    const int fd = open_to_read(path);
+    if (fd >= 0) return fd;
+    if (errno == EISDIR) throw Error(errcode::access, path + " is a folder");
+    if (errno == EOPNOTSUPP) throw Error(errcode::access, path + " is not a plain file");
+    throw Error(file_error_code(errno), "cannot open " + path);
+}
+
 TextReader::TextReader(std::string_view name) {
     std::string path = resolve_name(name);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Error(file_error_code(errno), "cannot open " + path);
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        throw Error(errcode::access, path + " is a folder");
-    }
+    int fd = open_to_read_or_throw(path);
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -152,7 +182,12 @@ TextReader::TextReader(std::string_view name) {
             throw Error(file_error_code(err), "cannot read " + path);
         }
         if (n == 0) break;
-        text_.append(buf, std::size_t(n));
+        try {
+            text_.append(buf, std::size_t(n));
+        } catch (...) {
+            close(fd);
+            throw;
+        }
     }
     close(fd);
     std::size_t z = text_.find('\x1a');
@@ -190,13 +225,77 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-std::string temporary_name() {
+// The time this process began, by which a temporary of an earlier one is known.
+const timespec session_start = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+int fake_fchmod_error = 0, fake_folder_sync_error = 0;
+
+// Temporaries of a name begin ".kv-" and eight hexadecimal digits of a hash of the name (so that a
+// later save of the name knows them, whatever the length of the name), a "-", then six letters.
+std::string temporary_prefix(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size(); ++i)
+        h = (h ^ static_cast<unsigned char>(path[i])) * 16777619u;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", unsigned(h));
+    return std::string(".kv-") + tag + "-";
+}
+constexpr std::size_t temporary_letters = 6;
+
+std::string temporary_name(const std::string& path) {
     static std::mt19937 rng(std::random_device{}());
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".kv-";
-    for (int i = 0; i < 6; ++i) name += letters[rng() % (sizeof letters - 1)];
+    std::string name = temporary_prefix(path);
+    for (std::size_t i = 0; i < temporary_letters; ++i)
+        name += letters[rng() % (sizeof letters - 1)];
     return name;
+}
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporaries of path in its folder that a process killed before it ended left there:
+// plain files of this user, last written before this process began. fs_now is the file system's
+// time now, which tells how far its clock (a server's, say) is from this one's.
+void remove_stale_temporaries(const std::string& folder, const std::string& path,
+                              const timespec& fs_now) {
+    timespec here{};
+    if (clock_gettime(CLOCK_REALTIME, &here) != 0) return;
+    // The session's start on the file system's clock; a skew is only ever taken smaller.
+    timespec since = session_start;
+    const long long skew_ns = (fs_now.tv_sec - here.tv_sec) * 1000000000LL +
+                              (fs_now.tv_nsec - here.tv_nsec);
+    if (skew_ns < 0) {
+        const long long t = since.tv_sec * 1000000000LL + since.tv_nsec + skew_ns;
+        since.tv_sec = t / 1000000000LL;
+        since.tv_nsec = t % 1000000000LL;
+        if (since.tv_nsec < 0) {
+            since.tv_nsec += 1000000000LL;
+            --since.tv_sec;
+        }
+    }
+    const std::string prefix = temporary_prefix(path);
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return;
+    const int dfd = dirfd(d);
+    const uid_t me = geteuid();
+    while (const dirent* e = readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() != prefix.size() + temporary_letters || name.rfind(prefix, 0) != 0)
+            continue;
+        struct stat st;
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == me && before(st.st_mtim, since))
+            unlinkat(dfd, e->d_name, 0);
+    }
+    closedir(d);
 }
 
 std::string read_link(const std::string& path) {
@@ -217,6 +316,14 @@ std::string read_link(const std::string& path) {
 
 void use_named_temporaries(bool on) {
     named_temporaries = on;
+}
+
+void make_fchmod_fail(int err) {
+    fake_fchmod_error = err;
+}
+
+void make_folder_sync_fail(int err) {
+    fake_folder_sync_error = err;
 }
 
 bool has_wildcards(std::string_view name) {
@@ -318,7 +425,7 @@ void CarefulFile::open_temporary(const std::string& folder) {
         // This file system (or this system) has no unnamed files: a named one as elsewhere.
     }
 #endif
-    std::string tmpl = folder + ".kv-XXXXXX";
+    std::string tmpl = folder + temporary_prefix(path_) + std::string(temporary_letters, 'X');
     std::vector<char> t(tmpl.begin(), tmpl.end());
     t.push_back('\0');
     fd_ = mkostemp(t.data(), O_CLOEXEC);
@@ -362,17 +469,27 @@ void CarefulFile::commit() {
         umask(mask);
         mode &= ~mask;
     }
-    if (fchmod(fd_, mode) != 0) fail(errno, path_);
+    // Keeping the bits is a courtesy: a file system that keeps none (FAT through FUSE says ENOSYS)
+    // or will not change them for this user does not fail the save.
+    const int chmod_err = fake_fchmod_error    ? fake_fchmod_error
+                          : fchmod(fd_, mode) == 0 ? 0
+                                                   : errno;
+    if (chmod_err != 0 && chmod_err != ENOSYS && chmod_err != EOPNOTSUPP && chmod_err != ENOTSUP &&
+        chmod_err != EPERM)
+        fail(chmod_err, path_);
+    struct stat written;
+    const bool dated = fstat(fd_, &written) == 0;
     link_in();
     close(fd_);
     fd_ = -1;
-    // The new name itself must outlast a power loss: the folder that holds it is synced too.
+    // The new name itself should outlast a power loss, so the folder that holds it is synced too.
+    // The file is in place whatever that sync says: its failure is no failed save.
     int dir = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        int err = fsync(dir) == 0 ? 0 : errno;
+        if (fake_folder_sync_error == 0) fsync(dir);
         close(dir);
-        if (err == EIO) fail(err, path_);
     }
+    if (dated) remove_stale_temporaries(folder_, path_, written.st_mtim);
 }
 
 void CarefulFile::link_in() {
@@ -394,7 +511,7 @@ void CarefulFile::link_in() {
         // A link never replaces a name: the file gets a hidden name of its own for the moment
         // of the rename over the old one.
         for (int tries = 0;; ++tries) {
-            std::string name = folder_ + temporary_name();
+            std::string name = folder_ + temporary_name(path_);
             int err = link_as(name);
             if (err == 0) {
                 tmpname_ = name;
@@ -426,29 +543,30 @@ void CarefulFile::link_in() {
     tmpname_.clear();
 }
 
-bool read_whole_file(const std::string& path, std::string& text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool read_whole_file(const std::string& path, std::string& text, std::size_t limit) {
+    const int fd = open_to_read(path);
     if (fd < 0) return false;
-    struct stat st;
-    const bool unknown = fstat(fd, &st) != 0;
-    if (unknown || S_ISDIR(st.st_mode)) {
-        const int err = unknown ? errno : EISDIR;
+    auto give_up = [fd](int err) {
         close(fd);
         errno = err;
         return false;
-    }
+    };
+    struct stat st;
+    if (fstat(fd, &st) == 0 && std::uint64_t(st.st_size) > limit) return give_up(EFBIG);
+    const std::size_t before = text.size();
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            close(fd);
-            errno = err;
-            return false;
-        }
+        if (n < 0) return give_up(errno);
         if (n == 0) break;
-        text.append(buf, std::size_t(n));
+        // The file may have grown since it was looked at.
+        if (std::size_t(n) > limit - (text.size() - before)) return give_up(EFBIG);
+        try {
+            text.append(buf, std::size_t(n));
+        } catch (const std::bad_alloc&) {
+            return give_up(ENOMEM);
+        }
     }
     close(fd);
     return true;

@@ -18,10 +18,20 @@ std::string resolve_name(std::string_view typed);
 // in its last part, matched without regard to case.
 bool file_exists(std::string_view name);
 
+// The one way every file of the program is opened to be read. What is not a plain file (or a link
+// to one) is refused at once, before a byte is read and without waiting: a pipe would wait for a
+// writer, a device can give bytes without end, a folder holds no text. The descriptor, or -1 with
+// errno set: EISDIR for a folder, EOPNOTSUPP for any other node that is no plain file.
+int open_to_read(const std::string& path);
+
+// The same, for callers that report through the error codes: throws Error, 53 missing, 75 refused
+// or not readable.
+int open_to_read_or_throw(const std::string& path);
+
 // A text file read whole. Lines end with CR LF, CR or LF; a Ctrl-Z ends the text.
 class TextReader {
   public:
-    explicit TextReader(std::string_view name);  // throws Error: 53 missing, 75 not readable
+    explicit TextReader(std::string_view name);  // throws Error as open_to_read_or_throw
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -63,8 +73,10 @@ class TextWriter {
 // The error code for an errno value of a failed file operation.
 int file_error_code(int err);
 
-// The whole file into text; false with errno set when it cannot be read (EISDIR for a folder).
-bool read_whole_file(const std::string& path, std::string& text);
+// The whole file into text; false with errno set when it cannot be read (as open_to_read says),
+// and EFBIG when it holds more than limit bytes, which are then not read.
+bool read_whole_file(const std::string& path, std::string& text,
+                     std::size_t limit = std::size_t(-1));
 
 // What writing to a name meets, found by following symbolic links to the node they lead to.
 enum class OutputKind {
@@ -93,9 +105,11 @@ constexpr int already_exists = 58;
 
 // The one careful way every file of the program is written. A plain file goes to an unnamed
 // file in its folder (where the system has them, else a hidden named one), which commit() syncs,
-// gives the old file's owner and permission bits, links in and renames over the name, and then
-// syncs the folder: a failure or a killed process leaves an earlier file as it was and no
-// temporary behind. A device or a pipe is written in place. Every failure throws Error.
+// gives the old file's owner and permission bits (where the file system keeps them), links in and
+// renames over the name, and then syncs the folder: a failure or a killed process leaves an
+// earlier file as it was. A named temporary that a killed process left (".kv-" and a tag of the
+// name) is removed by the next save of that name in a later run. A device or a pipe is written in
+// place. Every failure throws Error.
 class CarefulFile {
   public:
     enum class Mode {
@@ -124,7 +138,10 @@ class CarefulFile {
     mode_t old_mode_ = 0;
 };
 
-// Makes CarefulFile use named temporaries, as on systems without unnamed files (for tests).
+// For tests: CarefulFile uses named temporaries, as on systems without unnamed files; its fchmod
+// fails with err, or its sync of the folder does (0: as the system says).
 void use_named_temporaries(bool on);
+void make_fchmod_fail(int err);
+void make_folder_sync_fail(int err);
 
 }  // namespace kv

@@ -1,8 +1,6 @@
 // Text lines read from a file as they are needed, through a buffer kept by the caller.
 #include "platform/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,14 +54,7 @@ const char* line_end(const char* p, const char* end) {
 
 LineReader::LineReader(std::string_view name, std::string& buffer, bool digest) : buf_(&buffer) {
     path_ = resolve_name(name);
-    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw Error(file_error_code(errno), "cannot open " + path_);
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd_);
-        throw Error(errcode::access, path_ + " is a folder");
-    }
-    regular_ = S_ISREG(st.st_mode);
+    fd_ = open_to_read_or_throw(path_);
     try {
         if (digest) digest_ = std::make_unique<Digest>();
         if (buf_->size() < chunk) {
@@ -101,6 +92,8 @@ LineReader::~LineReader() {
 
 void LineReader::start() {
     pos_ = scanned_ = 0;
+    passing_ = cut_ = false;
+    lines_cut_ = 0;
     if (fd_ >= 0) {
         end_ = 0;
         offset_ = 0;
@@ -129,7 +122,8 @@ bool LineReader::fill() {
         scanned_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the buffer
+    // A line longer than the buffer; past longest_line only to see whether an LF follows a CR.
+    if (end_ == buf.size()) buf.resize(buf.size() < longest_line ? buf.size() * 2 : buf.size() + chunk);
     data_ = buf.data();
     std::size_t n = read_some(end_, buf.size() - end_);
     if (n == 0) {
@@ -235,15 +229,19 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
 }
 
 bool LineReader::eof() {
+    if (passing_) pass_over();
     while (pos_ >= end_)
         if (!fill()) return true;
     return false;
 }
 
 std::string_view LineReader::next() {
+    if (passing_) pass_over();
+    cut_ = false;
     for (;;) {
         const std::size_t e = std::size_t(line_end(data_ + scanned_, data_ + end_) - data_);
         scanned_ = e;
+        if (e - pos_ >= longest_line) return cut_line(e);
         if (e < end_) {
             // Whether an LF follows a CR at the end of the buffer is seen after the next read.
             if (data_[e] == '\r' && e + 1 == end_ && !done_) {
@@ -265,10 +263,56 @@ std::string_view LineReader::next() {
     }
 }
 
+std::string_view LineReader::cut_line(std::size_t end) {
+    const char* from = data_ + pos_;
+    // The start ends where a field does: at the last blank or TAB, which always part two fields,
+    // else at the last semicolon (which parts fields with decimal commas), else the last comma; a
+    // line of one field of that length is given as far as it goes.
+    auto last = [&](char a, char b) {
+        const auto* x = static_cast<const char*>(memrchr(from, a, longest_line));
+        const auto* y = static_cast<const char*>(memrchr(from, b, longest_line));
+        return x && y ? std::max(x, y) : x ? x : y;
+    };
+    const char* stop = last(' ', '\t');
+    if (!stop) stop = last(';', ';');
+    if (!stop) stop = last(',', ',');
+    cut_ = true;
+    ++lines_cut_;
+    // The next call passes over the rest and the line end, the bytes of this line staying put.
+    pos_ = scanned_ = end;
+    passing_ = true;
+    return std::string_view(from, stop ? std::size_t(stop - from) : longest_line);
+}
+
+void LineReader::pass_over() {
+    for (;;) {
+        const std::size_t e = std::size_t(line_end(data_ + pos_, data_ + end_) - data_);
+        if (e < end_) {
+            if (data_[e] == '\r' && e + 1 == end_ && !done_) {
+                pos_ = scanned_ = e;  // the CR stays, to be seen with what follows it
+                fill();
+                continue;
+            }
+            pos_ = e + 1;
+            if (data_[e] == '\r' && pos_ < end_ && data_[pos_] == '\n') ++pos_;
+            scanned_ = pos_;
+            passing_ = false;
+            return;
+        }
+        pos_ = scanned_ = end_;
+        if (!fill()) {
+            passing_ = false;
+            return;
+        }
+    }
+}
+
 void LineReader::rewind() {
     // A file still whole in the buffer from its first byte starts again there, unread.
     if (fd_ >= 0 && from_first_byte_) {
         pos_ = scanned_ = first_;
+        passing_ = cut_ = false;
+        lines_cut_ = 0;
         rewound_ = true;
         return;
     }

@@ -12,9 +12,13 @@ namespace kv {
 
 class LineReader {
   public:
-    // A file, read through buffer (grown when a line does not fit, which may throw
-    // std::bad_alloc); with digest, the digest of the bytes read is kept for seen(). Throws
-    // Error: 53 missing, 75 not readable.
+    // No line is held longer than this: of a longer one (a file without line ends, say) next()
+    // gives the start and passes over the rest, so its memory stays bounded.
+    static constexpr std::size_t longest_line = std::size_t(1) << 20;
+
+    // A file, read through buffer (grown up to longest_line when a line does not fit, which may
+    // throw std::bad_alloc); with digest, the digest of the bytes read is kept for seen(). What is
+    // not a plain file is refused at once. Throws Error: 53 missing, 75 refused or not readable.
     LineReader(std::string_view name, std::string& buffer, bool digest = false);
     // A text in memory.
     explicit LineReader(std::string_view text);
@@ -28,6 +32,14 @@ class LineReader {
     // The next line without its line end, valid until the next call; "" at the end. Throws Error
     // when the file cannot be read.
     std::string_view next();
+    // Whether the line next() gave last was cut: it had longest_line bytes or more, of which only
+    // the start was given, up to the last blank or TAB among its first longest_line bytes (the
+    // last semicolon where there is neither, else the last comma), so that no field of it is
+    // given in part; a line of one field (none of them) as its first longest_line bytes. The
+    // fields after the start are missing, which a reader of records must know.
+    bool cut() const { return cut_; }
+    // How many of the lines given since the first (a rewind starts again) were cut.
+    std::uint64_t lines_cut() const { return lines_cut_; }
     // Back to the first line.
     void rewind();
 
@@ -43,7 +55,7 @@ class LineReader {
     // Whether the lines given so far were read once, in one go from a plain file, with a digest
     // kept, so that they depend on the bytes seen alone (after a rewind they may hold bytes read
     // before it).
-    bool read_once() const { return regular_ && !rewound_ && digest_; }
+    bool read_once() const { return fd_ >= 0 && !rewound_ && digest_; }
     // Whether the file begins with the bytes an earlier reader of it saw (and, where that one met
     // the file's end, holds no more), read again. If so, no line is left to read; if not, the
     // lines start from the first, as in a reader just opened.
@@ -54,6 +66,10 @@ class LineReader {
 
     void start();
     bool fill();  // false at the end of the text
+    // The start of the line from pos_ that is too long, end being where the scan for its line end
+    // stopped; the next call passes over the rest of the line (and its line end) first.
+    std::string_view cut_line(std::size_t end);
+    void pass_over();  // the rest of a cut line, to its line end
     // Reads at most n bytes at buf_->data() + at; what it read is taken into the digest.
     std::size_t read_some(std::size_t at, std::size_t n);
     // The UTF-16 bytes of the buffer from `from` to `to` as characters from `out` on; how many.
@@ -69,7 +85,10 @@ class LineReader {
     std::size_t first_ = 0;    // where the text begins (after a byte-order mark)
     bool from_first_byte_ = false;  // the buffer holds every byte read, from the first
 
-    bool regular_ = false, rewound_ = false;
+    bool rewound_ = false;
+    bool passing_ = false;  // the bytes up to the next line end belong to a line cut
+    bool cut_ = false;
+    std::uint64_t lines_cut_ = 0;
     enum class Utf16 { unknown, no, little, big } utf16_ = Utf16::unknown;
     int odd_ = -1;  // the first byte of a UTF-16 unit whose second is not read yet
     std::uint64_t offset_ = 0;  // where in the file the next read begins

@@ -1,19 +1,15 @@
 // PNG writing and reading with libpng's simplified API.
 #include "platform/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/pages.h"
 
 namespace kv {
@@ -84,31 +80,9 @@ std::string encode_png_indexed(int width, int height, const std::vector<std::uin
 void write_png_indexed(const std::string& path, int width, int height,
                        const std::vector<std::uint8_t>& index,
                        const std::vector<std::uint32_t>& palette) {
-    const std::string bytes = encode_png_indexed(width, height, index, palette);
-    // A picture taken again under its name is written over the old one and cut to its length,
-    // not truncated first: truncating a file of the last picture waits for its pages to reach
-    // the disk, which takes longer than making the picture.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error("cannot write " + path);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += std::size_t(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    struct stat st;
-    if (ok && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size != off_t(bytes.size()))
-        ok = ::ftruncate(fd, off_t(bytes.size())) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        std::remove(path.c_str());
-        throw std::runtime_error("cannot write " + path);
-    }
+    CarefulFile out(path);
+    out.write(encode_png_indexed(width, height, index, palette));
+    out.commit();
 }
 
 RgbImage read_png_rgb(const std::string& path) {

@@ -11,8 +11,9 @@ namespace kv {
 std::string encode_png_indexed(int width, int height, const std::vector<std::uint8_t>& index,
                                const std::vector<std::uint32_t>& palette);
 
-// Writes 8-bit palette indices, row by row, with up to 256 RGB palette entries (0xRRGGBB);
-// throws std::runtime_error on failure. Quick to write: the screen has few colours.
+// Writes 8-bit palette indices, row by row, with up to 256 RGB palette entries (0xRRGGBB), as a
+// CarefulFile; throws std::runtime_error on failure (an Error where the file cannot be written).
+// Quick to write: the screen has few colours.
 void write_png_indexed(const std::string& path, int width, int height,
                        const std::vector<std::uint8_t>& index,
                        const std::vector<std::uint32_t>& palette);

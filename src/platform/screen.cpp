@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/pages.h"
 #include "platform/png_file.h"
 #include "platform/transcript.h"
@@ -405,9 +405,11 @@ void Screen::write_png(const std::string& path) const {
 }
 
 void Screen::write_text(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary);
-    if (!out) throw std::runtime_error("cannot write " + path);
-    for (int r = 1; r <= rows_; ++r) out << text_row(r) << '\n';
+    std::string text;
+    for (int r = 1; r <= rows_; ++r) text += text_row(r) + '\n';
+    CarefulFile out(path);
+    out.write(text);
+    out.commit();
 }
 
 }  // namespace kv

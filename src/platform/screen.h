@@ -88,7 +88,8 @@ class Screen {
     void record(int row, int col, std::string_view text);  // a text line for the transcript only
     void caret(int row, int col);  // the input caret, by exclusive-or: twice removes it
 
-    // Snapshots: the framebuffer as an RGB PNG of the mode's size, the text grid as lines.
+    // Snapshots: the framebuffer as an RGB PNG of the mode's size, the text grid as lines; both
+    // written as every file is (an earlier file stays whole when they fail). Throw Error.
     void write_png(const std::string& path) const;
     void write_text(const std::string& path) const;
 

@@ -155,12 +155,14 @@ TEST(DataSession, LongFilesUnderAMemoryLimit) {
     EXPECT_TRUE(r.transcript_has("text 1 1 Only the first 16300 points were read (<CR> to cont.)"));
     EXPECT_EQ(lines_of(r.file("out.dat")), 2 + 16300);
 
-    // A line longer than the memory left: a message, and the set read before stays whole.
+    // Comment lines longer than the memory left: a message, and the set read before stays whole.
     Session b;
     b.name = "data-memory-long-line";
     b.memory_limit = limit;
     b.files["A.DAT"] = points_file(3, 1, "set A\r\nSTART\r\n");
-    b.files["HUGE.DAT"] = "START\r\n1 2 " + std::string(40u << 20, '3') + "\r\n";
+    std::string huge;
+    for (int i = 0; i < 40; ++i) huge += std::string((1u << 20) - 1, 'c') + "\r\n";
+    b.files["HUGE.DAT"] = huge + "START\r\n1 2\r\n";
     b.args = {"A.DAT"};
     b.keys = "D<CR>huge.dat<CR><CR><CR>DWout.dat<CR>WQE";
     r = b.run();
@@ -172,10 +174,11 @@ TEST(DataSession, LongFilesUnderAMemoryLimit) {
 
 TEST(DataSession, WritingUnderAMemoryLimit) {
     if (kvtest::sanitized) GTEST_SKIP() << "address space limits do not work under the sanitizers";
-    // A set with a comment of 7 MB, massaged, written in 24 MB: either the file is written whole,
+    // A set with 7 MB of comments, massaged, written in 24 MB: either the file is written whole,
     // or there is not memory enough for it, which is said, and the set stays massaged and is
     // offered again at the quit.
-    const std::string comment(7u << 20, 'c');
+    std::string comment = std::string((1u << 20) - 1, 'c');
+    for (int i = 1; i < 7; ++i) comment += "\r\n" + std::string((1u << 20) - 1, 'c');
     Session s;
     s.name = "data-memory-write";
     s.memory_limit = 24u << 20;

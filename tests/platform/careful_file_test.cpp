@@ -1,7 +1,8 @@
 // The careful write: what a name leads to, a file replaced whole with its owner and permission
 // bits, links written through, devices and pipes written in place, nodes never replaced, nothing
-// beside the target while it is written, a file-size limit, another user's read-only file, and
-// the print-screen picture that takes only a free name.
+// beside the target while it is written, permission bits a file system does not keep, stale
+// temporaries of killed saves, a file-size limit, another user's read-only file, and the
+// print-screen picture that takes only a free name.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +42,8 @@ struct CarefulFolder : testing::Test {
     }
     void TearDown() override {
         use_named_temporaries(false);
+        make_fchmod_fail(0);
+        make_folder_sync_fail(0);
         fs::current_path(old);
         fs::remove_all(dir);
     }
@@ -249,6 +253,90 @@ TEST_P(BothTemporaries, NewFilesTakeOnlyAFreeName) {
     EXPECT_EQ(read("free"), "picture");
     EXPECT_FALSE(fs::exists(dir.parent_path() / "outside"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"dangling", "free", "late"}));
+}
+
+// Permission bits are kept where the file system keeps them: where fchmod is not there (FAT
+// through FUSE), not supported or not allowed, the save is made all the same, of an older file
+// and of a new one; any other failure of it fails the save and leaves the older file. A failed
+// sync of the folder once the file is in place fails nothing.
+TEST_P(BothTemporaries, PermissionBitsThatCannotBeKeptDoNotFailTheSave) {
+    struct Case {
+        int err;
+        bool saved;
+    };
+    const Case cases[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EPERM, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.err));
+        put("old", "old text");
+        make_fchmod_fail(c.err);
+        const std::string fresh = "fresh" + std::to_string(c.err);
+        const std::string want = c.saved ? "none" : "Error " + std::to_string(errcode::device_io);
+        EXPECT_EQ(error_of([] { write_whole("old", "new text"); }), want);
+        EXPECT_EQ(error_of([&] { write_whole(fresh, "new file"); }), want);
+        EXPECT_EQ(read("old"), c.saved ? "new text" : "old text");
+        EXPECT_EQ(fs::exists(dir / fresh), c.saved);
+        for (const std::string& e : entries()) EXPECT_NE(e.rfind(".kv-", 0), 0u) << e;
+    }
+    make_fchmod_fail(0);
+    make_folder_sync_fail(EIO);
+    EXPECT_EQ(error_of([] { write_whole("old", "synced or not"); }), "none");
+    EXPECT_EQ(read("old"), "synced or not");
+}
+
+// A save killed before its rename leaves a named temporary. The next save of that name in a later
+// run removes it; it leaves those of other names, those written since this run began (another
+// run's save under way), and what is not a plain file of this user.
+TEST_P(BothTemporaries, StaleTemporariesOfANameAreRemovedByItsNextSave) {
+    put("old", "old text");
+    put("other", "other text");
+    // Each temporary as a killed process leaves it: made, written to, never committed.
+    auto left_by_a_kill = [&](const std::string& name) {
+        const std::vector<std::string> before = entries();
+        pid_t pid = fork();
+        if (pid == 0) {
+            use_named_temporaries(true);
+            CarefulFile f(name);
+            f.write("half of it");
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const std::string& e : entries())
+            if (std::find(before.begin(), before.end(), e) == before.end()) return e;
+        return std::string();
+    };
+    auto age = [&](const std::string& name) {
+        timespec long_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const std::string stale = left_by_a_kill("old"), stale2 = left_by_a_kill("old"),
+                      recent = left_by_a_kill("old"), theirs = left_by_a_kill("old"),
+                      others = left_by_a_kill("other");
+    ASSERT_EQ(stale.rfind(".kv-", 0), 0u);
+    EXPECT_EQ(stale.substr(0, stale.size() - 6), recent.substr(0, recent.size() - 6));
+    EXPECT_NE(stale.substr(0, stale.size() - 6), others.substr(0, others.size() - 6));
+    for (const std::string& n : {stale, stale2, theirs, others}) age(n);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(lchown((dir / theirs).c_str(), 65534, 65534), 0);
+    }
+    std::string linked = stale.substr(0, stale.size() - 6) + "linked";
+    fs::create_symlink("old", dir / linked);
+    age(linked);
+
+    write_whole("old", "new text");
+    EXPECT_EQ(read("old"), "new text");
+    std::vector<std::string> left = entries();
+    auto there = [&](const std::string& n) {
+        return std::find(left.begin(), left.end(), n) != left.end();
+    };
+    EXPECT_FALSE(there(stale));
+    EXPECT_FALSE(there(stale2));
+    EXPECT_TRUE(there(recent));
+    EXPECT_EQ(there(theirs), root);
+    EXPECT_TRUE(there(others));
+    EXPECT_TRUE(there(linked));
+    EXPECT_EQ(read(recent), "half of it");
 }
 
 // A device and a pipe are written in place; a pipe that nothing reads, a folder, a socket and a

@@ -1,6 +1,6 @@
 // Every file the program writes, through the real program: a file-size limit, kills in the
-// middle of a save, another user's read-only file, KVCARD.SET on a pipe and through a link, and
-// a print screen in a folder that takes no picture.
+// middle of a save, another user's read-only file, KVCARD.SET on a pipe and through a link, a
+// print screen in a folder that takes no picture, and the screenshot and screen text of a run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +71,23 @@ TEST(CarefulWriteSession, FileSizeLimitIsAFullDisk) {
         EXPECT_EQ(r.file(route.name), "the old file\r\n");
         EXPECT_EQ(temporaries(r.dir), std::vector<std::string>{});
     }
+}
+
+// The screenshot and the screen text at the end of a run are written as every file is: one that
+// fails (past a file-size limit) leaves the older file whole and says so, and the other is still
+// written.
+TEST(CarefulWriteSession, ScreenshotPastAFileSizeLimit) {
+    Session s = with_sweep("limit-screenshot", "QE");
+    s.files["end.png"] = "the old picture";
+    s.files["end.txt"] = "the old text";
+    s.file_size_limit = 4096;
+    SessionResult r = s.run();
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("kurvanta: cannot write end.png: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.file("end.png"), "the old picture");
+    EXPECT_EQ(r.screen().size(), 25u) << r.file("end.txt");
+    EXPECT_EQ(r.row(25), "A.DAT/N");
+    EXPECT_EQ(temporaries(r.dir), std::vector<std::string>{});
 }
 
 // Killed at any moment of a save, the program leaves the new file whole or not at all, and no
@@ -168,7 +185,16 @@ TEST(CarefulWriteSession, CardFileOnAPipeAndThroughALink) {
 TEST(CarefulWriteSession, PrintScreenInAReadOnlyFolder) {
     Session s{"prtsc-readonly", "<PRTSC>QE", {}, {}};
     s.as_nobody = true;
-    s.prepare = [](const std::string& dir) { chmod(dir.c_str(), 0555); };
+    // The screenshot and screen text of the run go through links to a folder that takes them.
+    s.prepare = [](const std::string& dir) {
+        fs::create_directory(dir + "/out");
+        chmod((dir + "/out").c_str(), 0777);
+        for (const char* f : {"end.png", "end.txt"}) {
+            fs::remove(dir + "/" + f);
+            fs::create_symlink(std::string("out/") + f, dir + "/" + f);
+        }
+        chmod(dir.c_str(), 0555);
+    };
     SessionResult r = s.run();
     chmod(r.dir.c_str(), 0755);
     EXPECT_EQ(r.exit_status, 0) << r.err;

@@ -1,15 +1,20 @@
 // Typed names find their files without regard to case; the existence test and its wildcards;
-// the reader's line ends; the writer never leaves a half-written file.
+// the reader's line ends; what is no plain file is refused at once by every reader; the writer
+// never leaves a half-written file.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/error.h"
+#include "platform/line_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +87,71 @@ TEST_F(Folder, ReaderErrors) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), errcode::access);
     }
+}
+
+// A pipe, a device or a folder never reaches a read: each reader refuses it before reading, so a
+// pipe nothing writes to (or one a writer holds open) does not wait and /dev/zero does not fill
+// memory. A link to a plain file is read as that file. The alarm ends a reader that waits.
+TEST_F(Folder, WhatIsNoPlainFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir / "fed").c_str(), 0644), 0);
+    const int feeder = open((dir / "fed").c_str(), O_RDWR | O_NONBLOCK);  // a writer is there
+    ASSERT_GE(feeder, 0);
+    ASSERT_EQ(write(feeder, "1 2\r\n", 5), 5);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_symlink("/dev/null", dir / "null");
+    fs::create_symlink("folder.dat", dir / "tofolder");
+    fs::create_symlink("data.dat", dir / "todata");
+    struct Case {
+        const char* name;
+        int err;  // what the whole-file read says
+    };
+    const Case cases[] = {
+        {"pipe", EOPNOTSUPP}, {"fed", EOPNOTSUPP},      {"zero", EOPNOTSUPP},
+        {"null", EOPNOTSUPP}, {"folder.dat", EISDIR},    {"tofolder", EISDIR},
+    };
+    auto code_of = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const Error& e) {
+            return e.code();
+        }
+        return 0;
+    };
+    alarm(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer, text;
+        EXPECT_EQ(code_of([&] { LineReader in(c.name, buffer); }), errcode::access);
+        EXPECT_EQ(code_of([&] { TextReader in(c.name); }), errcode::access);
+        errno = 0;
+        EXPECT_FALSE(read_whole_file(c.name, text));
+        EXPECT_EQ(errno, c.err);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(open_to_read(c.name), -1);
+    }
+    alarm(0);
+    close(feeder);
+    std::string buffer, text;
+    LineReader linked("TODATA", buffer);
+    EXPECT_EQ(linked.next(), "1 2");
+    EXPECT_EQ(TextReader("todata").text(), "1 2\r\n");
+    EXPECT_TRUE(read_whole_file("todata", text));
+    EXPECT_EQ(text, "1 2\r\n");
+    EXPECT_EQ(code_of([&] { TextReader in("MISSING.DAT"); }), errcode::not_found);
+}
+
+// A file larger than the limit the caller gives is not read at all.
+TEST_F(Folder, WholeFileReadWithinALimit) {
+    put("five.txt", "12345");
+    std::string text;
+    EXPECT_TRUE(read_whole_file("five.txt", text, 5));
+    EXPECT_EQ(text, "12345");
+    text.clear();
+    errno = 0;
+    EXPECT_FALSE(read_whole_file("five.txt", text, 4));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(Folder, WriterReplacesOnlyOnCommit) {

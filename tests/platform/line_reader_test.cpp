@@ -1,16 +1,17 @@
 // Lines read as they are needed: line ends anywhere in the buffer, lines longer than it, the
-// Ctrl-Z and the byte-order mark, a second pass from the start, and the buffer kept small.
+// Ctrl-Z and the byte-order mark, a second pass from the start, the buffer kept small, and lines
+// too long to hold given as their start.
 #include "platform/line_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -122,7 +123,7 @@ TEST_F(LineFiles, EveryPlaceOfALineEndInTheBuffer) {
 
 TEST_F(LineFiles, ABufferGrownForALongLineIsNotKept) {
     std::string buffer;
-    std::string long_line(1 << 20, '7');
+    std::string long_line(LineReader::longest_line - 1, '7');
     {
         LineReader in(put("1 2\r\n" + long_line + "\r\n3 4\r\n"), buffer);
         EXPECT_EQ(in.next(), "1 2");
@@ -229,16 +230,82 @@ TEST_F(LineFiles, Utf16TextIsReadAsItsCharacters) {
     }
 }
 
-// A FIFO's bytes are gone once read: what was read from it is no plain file's.
-TEST_F(LineFiles, AFifoIsNotReadOnce) {
-    const std::string path = (dir / "fifo").string();
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(path) << "1 2\n"; });
+// A line of longest_line bytes or more is given as its start, ended where a field ends (at its
+// last blank or TAB, else its last semicolon, else its last comma), and the reader goes on after
+// its line end; the buffer grows little past longest_line, and every byte still counts as seen.
+// The same from a file and from memory.
+TEST_F(LineFiles, LinesTooLongToHoldAreGivenAsTheirStart) {
+    const std::size_t most = LineReader::longest_line;
+    auto repeat = [](const std::string& unit, std::size_t bytes) {
+        std::string out;
+        while (out.size() < bytes) out += unit;
+        out.resize(bytes);
+        return out;
+    };
+    struct Case {
+        std::string what, text;
+        std::vector<std::string> lines;  // what next() gives
+        std::vector<bool> cut;
+    };
+    const std::string pairs = repeat("12 345 ", 3 * most);
+    std::vector<Case> cases = {
+        {"blanks", "1 2\r\n" + pairs + "\r\n5 6\r\n",
+         {"1 2", pairs.substr(0, pairs.rfind(' ', most - 1)), "5 6"},
+         {false, true, false}},
+        {"TABs and commas", repeat("0,5\t", 2 * most) + "\n7",
+         {repeat("0,5\t", most - 1), "7"},
+         {true, false}},
+        {"commas", repeat("1,2,", 2 * most) + "\r9",
+         {repeat("1,2,", most - 1), "9"},
+         {true, false}},
+        {"semicolons", repeat("0,5;1,25;", 2 * most) + "\n",
+         {repeat("0,5;1,25;", most).substr(0, repeat("0,5;1,25;", most).rfind(';'))},
+         {true}},
+        {"one field", std::string(2 * most, 'c') + "\r\nafter", {std::string(most, 'c'), "after"},
+         {true, false}},
+        {"just short enough", std::string(most - 1, 'x') + "\r\n", {std::string(most - 1, 'x')},
+         {false}},
+        {"just too long", std::string(most, 'x') + "\r\nnext",
+         {std::string(most, 'x'), "next"},
+         {true, false}},
+        {"CR LF after the start", std::string(most, 'y') + "\r\n\r\nz",
+         {std::string(most, 'y'), "", "z"},
+         {true, false, false}},
+        {"no line end at all", std::string(5 * most + 3, '4'), {std::string(most, '4')}, {true}},
+        {"long last line", "a\n" + std::string(3 * most, 'b') + "\r",
+         {"a", std::string(most, 'b')},
+         {false, true}},
+    };
     std::string buffer;
-    LineReader in(path, buffer, true);
-    EXPECT_EQ(all_lines(in), std::vector<std::string>{"1 2"});
-    EXPECT_FALSE(in.read_once());
-    writer.join();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto check = [&](LineReader& in) {
+            std::vector<std::string> lines;
+            std::vector<bool> cut;
+            while (!in.eof()) {
+                lines.emplace_back(in.next());
+                cut.push_back(in.cut());
+                EXPECT_LE(buffer.size(), most + 64 * 1024);
+            }
+            EXPECT_EQ(lines.size(), c.lines.size());
+            for (std::size_t i = 0; i < lines.size() && i < c.lines.size(); ++i) {
+                EXPECT_EQ(lines[i].size(), c.lines[i].size()) << "line " << i;
+                EXPECT_TRUE(lines[i] == c.lines[i]) << "line " << i;
+            }
+            EXPECT_EQ(cut, c.cut);
+            EXPECT_EQ(in.lines_cut(), std::uint64_t(std::count(c.cut.begin(), c.cut.end(), true)));
+        };
+        {
+            LineReader file(put(c.text), buffer, true);
+            check(file);
+            EXPECT_EQ(file.seen().bytes, c.text.size());
+            EXPECT_TRUE(file.seen().at_end);
+            file.rewind();
+            check(file);
+        }
+        LineReader memory(c.text);
+        check(memory);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Screen pictures as PNG files: every pixel comes back in its palette colour, at even and odd
 // widths (two pixels a byte, the last byte of an odd row half used) and with more than 16 colours.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/png_file.h"
@@ -40,8 +40,8 @@ TEST(PngFile, EveryPixelInItsColour) {
     std::filesystem::remove_all(dir);
 }
 
-// A picture taken again under the name of a larger one is that picture alone: the file is cut
-// to its length, and a name that is no file (a pipe) is written without cutting.
+// A picture taken again under the name of a larger one is that picture alone, and a name that is
+// no file (a pipe) is written in place.
 TEST(PngFile, APictureWrittenOverALargerOneIsThatPicture) {
     const std::string dir = ::testing::TempDir() + "kvpng-over-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -63,14 +63,15 @@ TEST(PngFile, APictureWrittenOverALargerOneIsThatPicture) {
 
     const std::string fifo = dir + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string got;
-    std::thread reader([&] {
-        std::FILE* f = std::fopen(fifo.c_str(), "rb");
-        for (int c; f && (c = std::fgetc(f)) != EOF;) got += char(c);
-        if (f) std::fclose(f);
-    });
+    // The reader is there before the picture is written, as a pipe nobody reads is refused; the
+    // small picture fits in the pipe, so it is read once written.
+    const int reading = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0);
     kv::write_png_indexed(fifo, 3, 2, small, palette);
-    reader.join();
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = ::read(reading, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+    close(reading);
     EXPECT_EQ(got, kv::encode_png_indexed(3, 2, small, palette));
     std::filesystem::remove_all(dir);
 }
