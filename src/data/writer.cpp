@@ -1,6 +1,8 @@
 // The writer: the current set, its comments and trace, as a data file the reader reads back.
 #include "data/writer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "platform/files.h"
 #include "ui/numtext.h"
 #include "ui/output_name.h"
+#include "ui/screen_keep.h"
 
 namespace kv {
 
@@ -20,6 +23,39 @@ namespace {
 bool ends_in_n(std::string_view name) {
     return name.size() >= 2 && name[name.size() - 2] == '/' &&
            (name.back() == 'N' || name.back() == 'n');
+}
+
+// True when both names lead to one file that is there (through links, in any case of letters).
+bool same_file(std::string_view a, std::string_view b) {
+    struct stat sa, sb;
+    if (stat(resolve_name(a).c_str(), &sa) != 0 || stat(resolve_name(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether a name is the current set's own file, and whether that file holds points the set does
+// not: the reading kept only the points that fitted the store, or every Nth.
+struct OwnFile {
+    bool own = false, more = false;
+};
+OwnFile own_file(const Store& st, const std::string& name) {
+    const std::size_t c = std::size_t(st.curset);
+    const std::string& set = st.setname[c];
+    OwnFile f;
+    f.own = same_file(ends_in_n(set) ? std::string_view(set).substr(0, set.size() - 2) : set, name);
+    f.more = f.own && (st.truncation_told[c] || st.nthpoint[c] > 1);
+    return f;
+}
+
+// The message is longer than the prompt row shows whole with its continuation prompt: the
+// status row has it whole meanwhile, and gets back what it showed.
+void tell_points_lost(Console& ui, const std::string& name) {
+    const std::string text = name + " holds points this set does not: writing over it loses them";
+    ScreenKeep kept(ui.screen());
+    ui.clear_status_row();
+    ui.print(text);
+    ui.show_message(text);
+    kept.restore();
 }
 
 void trace(Program& p, std::string text) {
@@ -96,7 +132,10 @@ void writer(Program& p) {
         if (st.outname.empty()) return;
         const OutputName check = check_output_name(ui, st.outname);
         if (check == OutputName::refused) continue;
+        // Asked before the file is replaced: afterwards the name leads to another file.
+        const OwnFile own = own_file(st, st.outname);
         if (check == OutputName::taken) {
+            if (own.more) tell_points_lost(ui, st.outname);
             ui.clear_prompt_row();
             ui.beep();
             ui.print("Verify: overwrite " + st.outname + "<N>");
@@ -120,14 +159,19 @@ void writer(Program& p) {
         // A printer or a pipe took the points but keeps no file the set could be read from again.
         const OutputKind kind = output_node(st.outname).kind;
         const bool kept = kind != OutputKind::device && kind != OutputKind::fifo;
-        if (st.massaged && !st.outrestricted && kept) {
-            st.curname = st.outname;
-            st.setname[c] = st.outname;
-            st.massaged = false;
-            if (st.unsavedset == st.nsets) st.unsavedset = 0;
+        // Written whole over its own file, an unmassaged set has that file as written too: read
+        // again with the options of its first reading, it would be scaled, thinned or cut twice.
+        if ((st.massaged || own.own) && !st.outrestricted && kept) {
+            if (st.massaged) {
+                st.curname = st.outname;
+                st.setname[c] = st.outname;
+                st.massaged = false;
+                if (st.unsavedset == st.nsets) st.unsavedset = 0;
+            }
             st.xscale[c] = st.yscale[c] = 1;
             st.xshift[c] = st.yshift[c] = 0;
             take_written_layout(st, int(c));
+            st.truncation_told[c] = false;  // the file holds the set's points, no more
         }
         return;
     }

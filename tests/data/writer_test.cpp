@@ -236,6 +236,96 @@ TEST(Writer, OverwriteQuestion) {
     }
 }
 
+// Writing over the set's own file when that file holds points the set does not (cut at the
+// store's size when read, or read every Nth point) says so before the overwrite question, which
+// then comes as ever; a set that holds its whole file, or another name, gets the question alone.
+TEST(Writer, OverwritingTheSetsOwnFileThatHoldsMorePoints) {
+    const std::string lost = " holds points this set does not: writing over it loses them";
+    std::vector<std::string> big = {"16400 points", "START"};
+    for (int i = 1; i <= 16400; ++i) big.push_back(std::to_string(i) + " " + std::to_string(2 * i));
+    std::vector<std::string> small = {"ten points", "START"};
+    for (int i = 1; i <= 10; ++i) small.push_back(std::to_string(i) + " " + std::to_string(3 * i));
+    struct Case {
+        const char* what;
+        const char* file;  // the set's file, as it is on the disk
+        const char* read;  // keys of the Data menu after the name
+        const char* out;   // the name typed to write
+        bool told;
+    };
+    const Case cases[] = {
+        {"a cut set over its file", "BIG.DAT", "R<CR>", "BIG.DAT", true},
+        {"the same file typed in lower case", "BIG.DAT", "R<CR>", "big.dat", true},
+        {"a link to the cut set's file", "BIG.DAT", "R<CR>", "LINK.DAT", true},
+        {"every 2nd point over its file", "SMALL.DAT", "N2<CR>R", "SMALL.DAT", true},
+        {"a whole set over its file", "SMALL.DAT", "R", "SMALL.DAT", false},
+        {"a cut set over another file", "BIG.DAT", "R<CR>", "OTHER.DAT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read and plot; then at the writer: the name, <CR> for the message when it comes, no
+        // at the overwrite question, and an empty name.
+        Rig r(std::string("<CR>") + c.file + "<CR>" + c.read + c.out + "<CR>" +
+              (c.told ? "<CR>" : "") + "n<CR><CR>");
+        const std::string text = crlf(std::string(c.file) == "BIG.DAT" ? big : small);
+        r.file(c.file, text);
+        r.file("OTHER.DAT", "other\r\n");
+        std::filesystem::create_symlink(c.file, std::filesystem::path(r.dir) / "LINK.DAT");
+        kv::data_menu(r.p());
+        kv::screen_plot(r.p());
+        ASSERT_EQ(r.st().nsets, 1);
+        const std::string legend = r.t.screen.text_row(25);
+        kv::write_set(r.p());
+        // The prompt row shows it with its middle given up to the continuation prompt; the
+        // status row shows it whole meanwhile, and the legend again afterwards.
+        const std::string whole = c.out + lost;
+        const std::string shown = kv::cut_middle(whole + " (<CR> to cont.)", 68);
+        const std::vector<std::string> t = r.texts();
+        auto at = std::find(t.begin(), t.end(), whole);
+        auto message = std::find(t.begin(), t.end(), shown);
+        auto verify =
+            std::find(t.begin(), t.end(), "Verify: overwrite " + std::string(c.out) + "<N>");
+        ASSERT_NE(verify, t.end()) << "the overwrite question as ever";
+        EXPECT_EQ(at != t.end(), c.told);
+        EXPECT_EQ(message != t.end(), c.told);
+        if (c.told) {
+            EXPECT_LT(at, message);
+            EXPECT_LT(message, verify) << "the message comes first";
+        }
+        EXPECT_EQ(r.t.screen.text_row(25), legend) << "the legend again";
+        EXPECT_EQ(r.read(c.file), text) << "No kept the file";
+        EXPECT_EQ(r.read("OTHER.DAT"), "other\r\n");
+    }
+}
+
+// Once the set is written whole over its own file, the file holds just its points: written
+// again, no message; and read again, the file gives the points written (every 2nd point of the
+// first file, not every 2nd of those).
+TEST(Writer, ASetWrittenOverItsOwnFileIsThatFilesWholeSet) {
+    std::vector<std::string> lines = {"ten points", "START"};
+    for (int i = 1; i <= 10; ++i) lines.push_back(std::to_string(i) + " " + std::to_string(3 * i));
+    Rig r("<CR>SMALL.DAT<CR>N2<CR>RSMALL.DAT<CR><CR>y<CR>WSMALL.DAT<CR>y<CR>W");
+    r.file("SMALL.DAT", crlf(lines));
+    kv::data_menu(r.p());
+    kv::screen_plot(r.p());
+    kv::Store& st = r.st();
+    const Points odd = {{1, 3}, {3, 9}, {5, 15}, {7, 21}, {9, 27}};
+    ASSERT_EQ(r.stored(1), odd);
+    ASSERT_FALSE(st.massaged);
+    kv::write_set(r.p());
+    EXPECT_EQ(st.nthpoint[1], 1);
+    EXPECT_EQ(st.setname[1], "SMALL.DAT");
+    kv::write_set(r.p());
+    const std::string lost = "SMALL.DAT holds points this set does not: writing over it loses them";
+    int told = 0;
+    for (const std::string& t : r.texts()) told += t == lost;
+    EXPECT_EQ(told, 1) << "only the first write over the file of every 2nd point";
+    st.allresident = false;
+    r.p().plot.plotall = true;
+    kv::reread_current_set(r.p());
+    EXPECT_EQ(r.work(5), odd);
+    EXPECT_EQ(st.readcount[1], 5);
+}
+
 TEST(Writer, NamesThatCannotBeWrittenAreAskedAgain) {
     // The folder is refused at once, the missing folder when the file is created.
     Rig r("sub<CR><CR>nodir/x.dat<CR>W<CR>good.dat<CR>W");
