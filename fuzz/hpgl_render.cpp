@@ -28,12 +28,23 @@ struct CheckingSink : kv::PenSink {
         for (double d : dashes)
             if (!std::isfinite(d) || d < 0) fail("a dash that is no length");
     }
+    static void check(kv::PlotterPoint p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kv::plotter::reach ||
+            std::fabs(p.y) > kv::plotter::reach)
+            fail("a point beyond reach");
+    }
     void segment(kv::PlotterPoint a, kv::PlotterPoint b) override {
-        for (kv::PlotterPoint p : {a, b})
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kv::plotter::reach ||
-                std::fabs(p.y) > kv::plotter::reach)
-                fail("a point beyond reach");
+        check(a);
+        check(b);
         ++segments;
+    }
+    void pen_width(double mm) override {
+        if (!std::isfinite(mm) || mm > 1000) fail("a pen width that is no width");
+    }
+    void fill(const std::vector<kv::Outline>& outlines, bool, double shade) override {
+        if (!(shade > 0 && shade <= 1)) fail("a shade that is no share");
+        for (const kv::Outline& o : outlines)
+            for (kv::PlotterPoint p : o) check(p);
     }
 };
 

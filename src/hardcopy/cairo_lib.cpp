@@ -51,6 +51,10 @@ CairoLib load() {
     bind(lib, c.line_to, "cairo_line_to");
     bind(lib, c.stroke, "cairo_stroke");
     bind(lib, c.show_page, "cairo_show_page");
+    bind(lib, c.set_miter_limit, "cairo_set_miter_limit");
+    bind(lib, c.close_path, "cairo_close_path");
+    bind(lib, c.set_fill_rule, "cairo_set_fill_rule");
+    bind(lib, c.fill, "cairo_fill");
     return c;
 }
 

@@ -35,6 +35,10 @@ struct CairoLib {
     decltype(&::cairo_line_to) line_to;
     decltype(&::cairo_stroke) stroke;
     decltype(&::cairo_show_page) show_page;
+    decltype(&::cairo_set_miter_limit) set_miter_limit;
+    decltype(&::cairo_close_path) close_path;
+    decltype(&::cairo_set_fill_rule) set_fill_rule;
+    decltype(&::cairo_fill) fill;
 };
 
 // Throws std::runtime_error, naming the Debian package, when the library cannot be loaded.

@@ -1,13 +1,20 @@
-// The instructions: scaling (IN, DF, IP, SC), pens and lines (SP, PU, PD, PA, PR, LT, CI, AA,
-// AR), characters (LB, DT, SI, SR, DI, DR, SL, CP, SM, UC), drawn with a Hershey font, and the
-// page eject (PG, AF, AH). Device control and output requests are read and have no effect on the
-// sheet; anything else is skipped.
+// The instructions: scaling and the sheet (IN, DF, IP, IR, SC, IW, RO), pens and lines (SP, PU,
+// PD, PA, PR, PE, LT, UL, PW, WU, LA, PC, NP, CR), arcs and curves (CI, AA, AR, AT, RT, CT, BZ,
+// BR), rectangles, wedges and polygons (EA, ER, RA, RR, EW, WG, PM, EP, FP, FT, PT), ticks (XT,
+// YT, TL), characters (LB, DT, SI, SR, DI, DR, SL, CP, SM, UC, LO, ES, CS, CA, SS, SA), drawn with
+// a Hershey font, and the page eject (PG, AF, AH). Device control, output requests and settings
+// with nothing to draw are read and have no effect on the sheet; anything else is skipped.
 #include "hardcopy/hpgl_interpreter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "hardcopy/hpgl_shapes.h"
 
 namespace kv {
 
@@ -29,6 +36,19 @@ constexpr double hershey_cap = HersheyFont::base_line - HersheyFont::cap_top, he
 constexpr double uc_pen_down = 99;
 // Numbers beyond this in the stream are taken as this: the arithmetic on them stays finite.
 constexpr double largest_number = 1e15;
+// Line types 1 to 8: dash, gap, dash, ... in percent of the pattern; 0 is a dot (a pen touching
+// down).
+const std::array<std::vector<double>, 9> fixed_types = {{{},
+                                                         {0, 100},
+                                                         {50, 50},
+                                                         {70, 30},
+                                                         {80, 10, 0, 10},
+                                                         {70, 10, 10, 10},
+                                                         {50, 10, 10, 10, 10, 10},
+                                                         {70, 10, 0, 10, 0, 10},
+                                                         {50, 10, 0, 10, 10, 10, 0, 10}}};
+constexpr double default_width_mm = 0.35;
+constexpr int hatch_lines_most = 2000;
 
 constexpr int code(const char (&m)[3]) {
     return (m[0] << 8) | m[1];
@@ -43,6 +63,9 @@ PlotterPoint operator+(PlotterPoint p, Vec v) {
 }
 Vec operator*(double k, Vec v) {
     return {k * v.x, k * v.y};
+}
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
 }
 
 // The settings IN restores.
@@ -66,6 +89,42 @@ struct Settings {
     int ltype = -1;  // solid
     double pattern = default_pattern;
     double chord = default_chord;
+    bool chord_deviation = false;  // CT1: the chord parameter is the largest distance from the arc
+    // PW's widths in millimetres (or, after WU1, percent of the P1-P2 diagonal), for every pen
+    // and for pens given one of their own; none: the sink's pen.
+    bool width_relative = false;
+    std::optional<double> width_all;
+    std::map<int, double> width_pen;
+    // LA's line ends and joins, once given.
+    bool attributes = false;
+    LineEnd end = LineEnd::butt;
+    LineJoin join = LineJoin::mitered;
+    double miter = 5;
+    // UL's patterns in place of the fixed ones; empty: the fixed one.
+    std::array<std::vector<double>, 9> user_types;
+    // FT: 1 and 2 solid, 3 hatched, 4 cross-hatched, 10 shaded; hatches in plotter units (none
+    // given: 1 % of the P1-P2 diagonal) at an angle in degrees.
+    int fill_type = 1;
+    double hatch_spacing = 0, hatch_angle = 0, shade = 100;
+    bool hatch_user_units = false;
+    // IW's window in plotter units.
+    std::optional<Box> window;
+    // LO's label origin, ES's extra space and lines, the character sets and which is in use.
+    int origin = 1;
+    double extra_space = 0, extra_line = 0;
+    int standard_set = 0, alternate_set = 0;
+    bool alternate = false;
+    // TL's tick lengths, percent of P1-P2 up (XT) or across (YT).
+    double tick_plus = 0.5, tick_minus = 0.5;
+    // CR's colour range: black and white of red, green and blue.
+    std::array<double, 6> range = {0, 255, 0, 255, 0, 255};
+};
+
+// The polygon buffer (PM): outlines in plotter units, and for each corner whether the pen was
+// down on the way to it (an edge EP draws).
+struct Subpolygon {
+    Outline corners;
+    std::vector<bool> drawn;
 };
 
 class Interpreter {
@@ -104,8 +163,14 @@ class Interpreter {
                 params();
                 lift();
                 set_ = Settings{};
+                rotation_ = 0;
+                default_points();
+                pens_ = 0;
+                polygon_mode_ = false;
                 cr_ = pos_;
                 sink_.line_type({});
+                sink_.pen_colour(-1, std::nullopt);
+                pen_attributes();
                 return true;
             case code("DF"):
                 params();
@@ -121,9 +186,7 @@ class Interpreter {
                 return true;
             case code("SP"):
                 params();
-                if (down_) lift(), down_ = true;
-                pen_ = p_.empty() ? 0 : int(std::clamp(std::lround(p_[0]), -1L, 1L << 16));
-                sink_.select_pen(pen_);
+                instruction_pen(p_.empty() ? 0 : p_[0]);
                 return true;
             case code("PU"):
             case code("PD"): {
@@ -156,6 +219,133 @@ class Interpreter {
             case code("AR"):
                 params();
                 if (p_.size() >= 3) arc(m[1] == 'A');
+                return true;
+            case code("AT"):
+            case code("RT"):
+                params();
+                if (p_.size() >= 4) three_point_arc(m[0] == 'A');
+                return true;
+            case code("CT"):
+                params();
+                set_.chord_deviation = !p_.empty() && std::lround(p_[0]) == 1;
+                return true;
+            case code("BZ"):
+            case code("BR"):
+                params();
+                curves(m[1] == 'Z');
+                return true;
+            case code("PE"):
+                encoded_polyline();
+                return true;
+            case code("EA"):
+            case code("ER"):
+            case code("RA"):
+            case code("RR"):
+                params();
+                if (p_.size() >= 2) rectangle(m[1] == 'A', m[0] == 'R');
+                return true;
+            case code("EW"):
+            case code("WG"):
+                params();
+                if (p_.size() >= 3) wedge(m[0] == 'W');
+                return true;
+            case code("PM"):
+                params();
+                polygon_mode(p_.empty() ? 0 : int(std::clamp(std::lround(p_[0]), -1L, 3L)));
+                return true;
+            case code("EP"):
+                params();
+                edge_polygon();
+                return true;
+            case code("FP"):
+                params();
+                fill_polygon(p_.empty() || std::lround(p_[0]) != 1);
+                return true;
+            case code("FT"):
+                params();
+                fill_type();
+                return true;
+            case code("PW"):
+                params();
+                pen_width();
+                return true;
+            case code("WU"):
+                params();
+                set_.width_relative = !p_.empty() && std::lround(p_[0]) == 1;
+                set_.width_all.reset();
+                set_.width_pen.clear();
+                pen_attributes();
+                return true;
+            case code("LA"):
+                params();
+                line_attributes();
+                return true;
+            case code("UL"):
+                params();
+                user_line_type();
+                return true;
+            case code("PC"):
+                params();
+                pen_colour();
+                return true;
+            case code("NP"):
+                params();
+                pens_ = p_.empty() ? 0 : int(std::clamp(std::lround(p_[0]), 0L, 1L << 16));
+                return true;
+            case code("CR"):
+                params();
+                if (p_.size() >= 6)
+                    std::copy(p_.begin(), p_.begin() + 6, set_.range.begin());
+                else
+                    set_.range = Settings{}.range;
+                return true;
+            case code("IW"):
+                params();
+                input_window();
+                return true;
+            case code("RO"):
+                params();
+                rotate();
+                return true;
+            case code("IR"):
+                params();
+                relative_points();
+                return true;
+            case code("XT"):
+            case code("YT"):
+                params();
+                tick(m[0] == 'X');
+                return true;
+            case code("TL"):
+                params();
+                set_.tick_plus = p_.empty() ? 0.5 : p_[0];
+                set_.tick_minus = p_.size() >= 2 ? p_[1] : p_.empty() ? 0.5 : 0;
+                return true;
+            case code("LO"):
+                params();
+                if (p_.empty()) {
+                    set_.origin = 1;
+                } else {
+                    long o = std::lround(p_[0]);
+                    if ((o >= 1 && o <= 9) || (o >= 11 && o <= 19) || o == 21) set_.origin = int(o);
+                }
+                return true;
+            case code("ES"):
+                params();
+                set_.extra_space = p_.empty() ? 0 : std::clamp(p_[0], -100.0, 100.0);
+                set_.extra_line = p_.size() >= 2 ? std::clamp(p_[1], -100.0, 100.0) : 0;
+                return true;
+            case code("CS"):
+            case code("CA"): {
+                params();
+                const int set = p_.empty() ? 0 : int(std::clamp(std::lround(p_[0]), -1L, 1000L));
+                (m[1] == 'S' ? set_.standard_set : set_.alternate_set) = set;
+                return true;
+            }
+            case code("SS"):
+            case code("SA"):
+                params();
+                set_.alternate = m[1] == 'A';
                 return true;
             case code("LB"):
                 label();
@@ -212,7 +402,20 @@ class Interpreter {
                 return true;
             // Pen speed, force and acceleration, and what a plotter answers on its port: nothing
             // on the sheet.
+            case code("PS"):
+                params();
+                plot_size();
+                return true;
             case code("VS"):
+            // Settings of the plot as a whole, of the paper and of the pens' use, and fills'
+            // pen thickness: nothing of them shows in the strokes.
+            case code("BP"):
+            case code("PT"):
+            case code("TR"):
+            case code("MC"):
+            case code("PP"):
+            case code("QL"):
+            case code("EC"):
             case code("VA"):
             case code("VN"):
             case code("FS"):
@@ -231,6 +434,7 @@ class Interpreter {
             case code("OS"):
             case code("OW"):
                 params();
+                settle();
                 return true;
             default:
                 return false;
@@ -239,15 +443,23 @@ class Interpreter {
 
     // An instruction this does not know: its numbers, or whatever runs to the next ";".
     void skip(const char (&m)[3]) {
+        count_skipped(m);
+        params();
+        settle();
+    }
+
+    void count_skipped(const char (&m)[3]) {
         auto it = std::find_if(skipped_.begin(), skipped_.end(),
                                [&](const SkippedInstruction& k) { return k.mnemonic == m; });
         if (it == skipped_.end())
             skipped_.push_back({m, 1});
         else
             ++it->count;
-        params();
-        // Parameters that are not numbers (a text, a quoted name) run to the ";"; one already
-        // taken ends the instruction, and what follows it is the next one.
+    }
+
+    // Parameters that are not numbers (a text, a quoted name) run to the ";"; one already taken
+    // ends the instruction, and what follows it is the next one.
+    void settle() {
         if (!terminated_ && i_ < s_.size() && !std::isalpha(static_cast<unsigned char>(s_[i_])))
             to_terminator();
     }
@@ -386,8 +598,7 @@ class Interpreter {
 
     void scaling_points() {
         if (p_.empty()) {
-            set_.p1 = plotter::default_p1;
-            set_.p2 = plotter::default_p2;
+            default_points();
         } else if (p_.size() < 4) {
             if (p_.size() < 2) return;
             // P2 keeps its distance from P1.
@@ -464,19 +675,45 @@ class Interpreter {
     // The pen leaves the paper: where it was put down and never moved, it leaves a dot (the
     // program draws points without lines so, with "PD;PU;").
     void lift() {
-        if (touched_ && pos_ == touch_) segment(pos_, pos_);
+        if (touched_ && pos_ == touch_ && !polygon_mode_) segment(pos_, pos_);
         touched_ = false;
         down_ = false;
     }
 
-    // Every stroke goes through here; one without a pen draws on no sheet.
-    void segment(PlotterPoint a, PlotterPoint b) {
-        if (pen_ > 0) {
-            if (new_sheet_) sink_.new_page();
-            new_sheet_ = false;
-            drawn_ = true;
+    // Plotter units as this stream has them (turned by RO) to the plotter's own, within reach.
+    PlotterPoint to_sheet(PlotterPoint q) const {
+        switch (rotation_) {
+            case 1: q = {hard_w() - q.y, q.x}; break;
+            case 2: q = {hard_w() - q.x, hard_h() - q.y}; break;
+            case 3: q = {q.y, hard_h() - q.x}; break;
+            default: break;
         }
-        sink_.segment(a, b);
+        q.x = std::clamp(q.x, -plotter::reach, plotter::reach);
+        q.y = std::clamp(q.y, -plotter::reach, plotter::reach);
+        return q;
+    }
+    PlotterPoint from_sheet(PlotterPoint q) const {
+        switch (rotation_) {
+            case 1: return {q.y, hard_w() - q.x};
+            case 2: return {hard_w() - q.x, hard_h() - q.y};
+            case 3: return {hard_h() - q.y, q.x};
+            default: return q;
+        }
+    }
+
+    // Something drawn with a pen: the sheet it goes on is taken.
+    void mark() {
+        if (pen_ <= 0) return;
+        if (new_sheet_) sink_.new_page();
+        new_sheet_ = false;
+        drawn_ = true;
+    }
+
+    // Every stroke goes through here, cut to IW's window; one without a pen draws on no sheet.
+    void segment(PlotterPoint a, PlotterPoint b) {
+        if (set_.window && !clip_segment(a, b, *set_.window)) return;
+        mark();
+        sink_.segment(to_sheet(a), to_sheet(b));
     }
 
     void stroke(PlotterPoint a, PlotterPoint b) {
@@ -489,6 +726,17 @@ class Interpreter {
         }
     }
 
+    // The pen to q: a line when it is down, a corner of the polygon in polygon mode.
+    void pen_to(PlotterPoint q) {
+        if (polygon_mode_) {
+            corner(q, down_);
+            touched_ = false;
+        } else if (down_) {
+            stroke(pos_, q);
+        }
+        pos_ = q;
+    }
+
     void moves() {
         for (std::size_t k = 0; k + 1 < p_.size(); k += 2) {
             PlotterPoint q;
@@ -498,11 +746,23 @@ class Interpreter {
                 q = {pos_.x + p_[k] * kx(), pos_.y + p_[k + 1] * ky()};
             }
             if (!reachable(q)) continue;
-            if (down_) stroke(pos_, q);
-            pos_ = q;
+            pen_to(q);
             cr_ = q;
-            if (set_.symbol) symbol_at(q);
+            if (set_.symbol && !polygon_mode_) symbol_at(q);
         }
+    }
+
+    double diagonal() const { return std::hypot(set_.p2.x - set_.p1.x, set_.p2.y - set_.p1.y); }
+
+    // The current line type's dashes in plotter units.
+    std::vector<double> dashes() const {
+        std::vector<double> d;
+        if (set_.ltype < 0) return d;
+        const std::vector<double>& pattern = set_.user_types[std::size_t(set_.ltype)].empty()
+                                                 ? fixed_types[std::size_t(set_.ltype)]
+                                                 : set_.user_types[std::size_t(set_.ltype)];
+        for (double pct : pattern) d.push_back(pct / 100 * set_.pattern / 100 * diagonal());
+        return d;
     }
 
     void line_type() {
@@ -512,68 +772,532 @@ class Interpreter {
             return;
         }
         long t = std::lround(p_[0]);
-        if (t < -6 || t > 6) return;
+        if (t < -8 || t > 8) return;
         if (p_.size() >= 2 && p_[1] > 0 && p_[1] <= 100) set_.pattern = p_[1];
         set_.ltype = int(std::labs(t));
-        // Dash, gap, dash, ... in percent of the pattern; 0 is a dot (a pen touching down).
-        static const std::vector<double> patterns[7] = {{},
-                                                        {0, 100},
-                                                        {50, 50},
-                                                        {70, 30},
-                                                        {80, 10, 0, 10},
-                                                        {70, 10, 10, 10},
-                                                        {50, 10, 10, 10, 10, 10}};
-        const double diagonal = std::hypot(set_.p2.x - set_.p1.x, set_.p2.y - set_.p1.y);
-        std::vector<double> dashes;
-        for (double pct : patterns[set_.ltype])
-            dashes.push_back(pct / 100 * set_.pattern / 100 * diagonal);
-        sink_.line_type(dashes);
+        sink_.line_type(dashes());
     }
 
-    static int chords(double degrees, double chord) {
+    // UL index, dash, gap, ...: a pattern of one's own for LT index, in shares of its length.
+    void user_line_type() {
+        if (p_.empty()) {
+            for (auto& t : set_.user_types) t.clear();
+        } else {
+            const long t = std::labs(std::lround(p_[0]));
+            if (t < 1 || t > 8) return;
+            std::vector<double> pattern;
+            double total = 0;
+            for (std::size_t k = 1; k < p_.size() && k <= 20; ++k) {
+                if (p_[k] < 0) return;
+                pattern.push_back(p_[k]);
+                total += p_[k];
+            }
+            if (pattern.size() % 2) pattern.push_back(0);
+            if (!pattern.empty() && !(total > 0)) return;
+            for (double& v : pattern) v = v / total * 100;
+            set_.user_types[std::size_t(t)] = pattern;
+        }
+        if (set_.ltype > 0) sink_.line_type(dashes());
+    }
+
+    // The current pen's width and the line ends and joins, to the sink.
+    void pen_attributes() {
+        std::optional<double> w = set_.width_all;
+        if (auto it = set_.width_pen.find(pen_); it != set_.width_pen.end()) w = it->second;
+        double mm = -1;
+        if (w) mm = set_.width_relative ? *w / 100 * diagonal() / plotter::units_per_mm : *w;
+        sink_.pen_width(std::min(mm, 50.0));
+        if (set_.attributes)
+            sink_.line_ends(set_.end, set_.join, set_.miter);
+        else
+            sink_.line_ends(std::nullopt, std::nullopt, 5);
+    }
+
+    // PW width[,pen]: for every pen, or for one; alone, the pens' own again.
+    void pen_width() {
+        if (p_.empty()) {
+            set_.width_all.reset();
+            set_.width_pen.clear();
+        } else if (std::isfinite(p_[0]) && p_[0] >= 0) {
+            if (p_.size() >= 2) {
+                if (set_.width_pen.size() < 256)
+                    set_.width_pen[int(std::clamp(std::lround(p_[1]), -1L, 1L << 16))] = p_[0];
+            } else {
+                set_.width_all = p_[0];
+                set_.width_pen.clear();
+            }
+        }
+        pen_attributes();
+    }
+
+    // LA kind,value pairs: 1 the ends, 2 the joins, 3 the miter limit; alone, the defaults.
+    void line_attributes() {
+        if (p_.empty()) {
+            set_.attributes = false;
+        } else {
+            set_.attributes = true;
+            for (std::size_t k = 0; k + 1 < p_.size(); k += 2) {
+                const long kind = std::lround(p_[k]), v = std::lround(p_[k + 1]);
+                if (kind == 1 && v >= 1 && v <= 4) set_.end = LineEnd(v - 1);
+                if (kind == 2 && v >= 1 && v <= 6) set_.join = LineJoin(v - 1);
+                if (kind == 3 && p_[k + 1] >= 1) set_.miter = std::min(p_[k + 1], 1e4);
+            }
+        }
+        pen_attributes();
+    }
+
+    // PC pen,red,green,blue in CR's range; PC pen alone that pen's own colour, PC alone all.
+    void pen_colour() {
+        if (p_.empty()) {
+            sink_.pen_colour(-1, std::nullopt);
+            return;
+        }
+        const int pen = int(std::clamp(std::lround(p_[0]), 0L, 1L << 16));
+        if (p_.size() < 4) {
+            sink_.pen_colour(pen, std::nullopt);
+            return;
+        }
+        unsigned rgb = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double black = set_.range[std::size_t(2 * k)],
+                         white = set_.range[std::size_t(2 * k + 1)];
+            double v = white != black ? (p_[std::size_t(k) + 1] - black) / (white - black) : 0;
+            v = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0;
+            rgb = rgb << 8 | unsigned(std::lround(v * 255));
+        }
+        sink_.pen_colour(pen, rgb);
+    }
+
+    // IW: a window in plotter units that strokes and fills are cut to; alone, none.
+    void input_window() {
+        if (p_.size() < 4) {
+            set_.window.reset();
+            return;
+        }
+        set_.window = Box{std::min(p_[0], p_[2]), std::min(p_[1], p_[3]), std::max(p_[0], p_[2]),
+                          std::max(p_[1], p_[3])};
+    }
+
+    // RO: the coordinates turned counterclockwise by 90, 180 or 270 degrees on the sheet; P1 and
+    // P2 go to their places in the turned coordinates, and the window goes.
+    void rotate() {
+        const long degrees = p_.empty() ? 0 : std::lround(p_[0]);
+        if (degrees % 90 != 0 || degrees < 0 || degrees > 270) return;
+        rotation_ = int(degrees / 90);
+        default_points();
+        set_.window.reset();
+    }
+
+    // The plotter's hard limits: the default P1 and P2 as far from them as from the origin (RO
+    // turns the coordinates about their middle), or PS's size.
+    double hard_w() const { return plot_size_ ? plot_size_->x : plotter::default_p1.x + plotter::default_p2.x; }
+    double hard_h() const { return plot_size_ ? plot_size_->y : plotter::default_p1.y + plotter::default_p2.y; }
+
+    // The default P1 and P2 in the coordinates as they are turned now: the plotter's, or the
+    // corners of PS's size.
+    void default_points() {
+        const PlotterPoint d1 = plot_size_ ? PlotterPoint{0, 0} : plotter::default_p1;
+        const PlotterPoint d2 = plot_size_ ? PlotterPoint{plot_size_->x, plot_size_->y} : plotter::default_p2;
+        const PlotterPoint a = from_sheet(d1), b = from_sheet(d2);
+        set_.p1 = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        set_.p2 = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+
+    // PS length,width: a sheet of that size in plotter units, P1 and P2 at its corners.
+    void plot_size() {
+        if (p_.empty()) {
+            plot_size_.reset();
+        } else {
+            const double x = std::clamp(p_[0], 1.0, plotter::reach);
+            const double y = p_.size() >= 2 ? std::clamp(p_[1], 1.0, plotter::reach) : x;
+            plot_size_ = Vec{x, y};
+        }
+        default_points();
+        set_.window.reset();
+    }
+
+    // IR: P1 (and P2) in percent of the hard limits.
+    void relative_points() {
+        if (p_.size() < 2) {
+            default_points();
+            return;
+        }
+        const double w = rotation_ % 2 ? hard_h() : hard_w(), h = rotation_ % 2 ? hard_w() : hard_h();
+        const Vec span{set_.p2.x - set_.p1.x, set_.p2.y - set_.p1.y};
+        set_.p1 = {std::clamp(p_[0], 0.0, 100.0) / 100 * w, std::clamp(p_[1], 0.0, 100.0) / 100 * h};
+        if (p_.size() >= 4)
+            set_.p2 = {std::clamp(p_[2], 0.0, 100.0) / 100 * w,
+                       std::clamp(p_[3], 0.0, 100.0) / 100 * h};
+        else
+            set_.p2 = set_.p1 + span;
+        if (set_.p2.x == set_.p1.x) set_.p2.x += 1;
+        if (set_.p2.y == set_.p1.y) set_.p2.y += 1;
+    }
+
+    // XT and YT: a tick across the pen's place, TL's lengths in percent of P1-P2 up or across.
+    void tick(bool x_tick) {
+        if (polygon_mode_) return;
+        const double span = x_tick ? std::fabs(set_.p2.y - set_.p1.y) : std::fabs(set_.p2.x - set_.p1.x);
+        const double plus = set_.tick_plus / 100 * span, minus = set_.tick_minus / 100 * span;
+        if (!std::isfinite(plus + minus) || (plus == 0 && minus == 0)) return;
+        PlotterPoint a = pos_ + (x_tick ? Vec{0, -minus} : Vec{-minus, 0});
+        PlotterPoint b = pos_ + (x_tick ? Vec{0, plus} : Vec{plus, 0});
+        if (reachable(a) && reachable(b)) segment(a, b);
+    }
+
+    // The chords of an arc of a radius in user units: CT's chord angle, or with CT1 the angle
+    // whose chords come no further than the given distance from the arc.
+    int chords(double degrees, double chord, double radius) const {
+        if (set_.chord_deviation) {
+            const double r = std::fabs(radius);
+            chord = r > 0 && chord > 0 && chord < r ? 2 * std::acos(1 - chord / r) * 180 / pi : 180;
+        }
+        if (!std::isfinite(chord)) chord = default_chord;
         chord = std::clamp(chord, 0.5, 180.0);
         return std::max(1, int(std::ceil(std::fabs(degrees) / chord - 1e-9)));
+    }
+    double chord_given(std::size_t k) const { return p_.size() > k ? p_[k] : set_.chord; }
+
+    // The points of an arc in user units, mapped to plotter units: round c, from the angle a0
+    // (radians), `degrees` on, in n chords; the first point left out.
+    std::vector<PlotterPoint> arc_points(Vec c, double r, double a0, double degrees, int n) const {
+        std::vector<PlotterPoint> pts;
+        const double sweep = degrees * pi / 180;
+        for (int k = 1; k <= n; ++k) {
+            const double a = a0 + sweep * k / n;
+            pts.push_back(plotter_point(c.x + r * std::cos(a), c.y + r * std::sin(a)));
+        }
+        return pts;
     }
 
     // A circle round the pen in user units (an ellipse on the sheet where the scaling differs
     // across and up), drawn whatever the pen's state; the pen ends at the centre. A negative
-    // radius begins at 180 degrees.
+    // radius begins at 180 degrees. In polygon mode it is an outline of its own.
     void circle() {
         const Vec c = user_point(pos_);
         const double r = p_[0];
-        const int n = chords(360, p_.size() >= 2 ? p_[1] : set_.chord);
+        const int n = chords(360, chord_given(1), r);
         PlotterPoint last = plotter_point(c.x + r, c.y);
         if (!reachable(last)) return;
-        for (int k = 1; k <= n; ++k) {
-            double a = 2 * pi * k / n;
-            PlotterPoint q = plotter_point(c.x + r * std::cos(a), c.y + r * std::sin(a));
+        std::vector<PlotterPoint> pts = arc_points(c, r, 0, 360, n);
+        pts.back() = last;  // closed exactly
+        for (PlotterPoint& q : pts)
             if (!reachable(q)) return;
+        if (polygon_mode_) {
+            close_subpolygon();
+            poly_.push_back({{last}, {false}});
+            subpolygon_closed_ = false;
+            for (PlotterPoint q : pts) corner(q, true);
+            close_subpolygon();
+            return;
+        }
+        for (PlotterPoint q : pts) {
             segment(last, q);
             last = q;
         }
     }
 
-    // An arc from the pen round a centre in user units, counterclockwise in them for a positive
+    // The pen along an arc round a centre in user units, counterclockwise in them for a positive
     // angle (so clockwise on the sheet under a mirroring scale); drawn when the pen is down, and
     // the pen ends at its end.
+    void arc_from_pen(Vec c, double degrees, double chord) {
+        const Vec from = user_point(pos_);
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
+        // More than a full turn draws the full turn, in as many chords.
+        degrees = std::clamp(degrees, -360.0, 360.0);
+        const double r = std::hypot(from.x - c.x, from.y - c.y);
+        const int n = chords(degrees, chord, r);
+        for (PlotterPoint q : arc_points(c, r, std::atan2(from.y - c.y, from.x - c.x), degrees, n)) {
+            if (!reachable(q)) return;
+            pen_to(q);
+        }
+        cr_ = pos_;
+    }
+
     void arc(bool absolute) {
         const Vec from = user_point(pos_);
         const Vec c = absolute ? Vec{p_[0], p_[1]} : Vec{from.x + p_[0], from.y + p_[1]};
-        if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
-        // More than a full turn draws the full turn, in as many chords.
-        const double degrees = std::clamp(p_[2], -360.0, 360.0);
-        const double sweep = degrees * pi / 180;
-        const int n = chords(degrees, p_.size() >= 4 ? p_[3] : set_.chord);
-        const double r = std::hypot(from.x - c.x, from.y - c.y);
-        const double a0 = std::atan2(from.y - c.y, from.x - c.x);
-        for (int k = 1; k <= n; ++k) {
-            double a = a0 + sweep * k / n;
-            PlotterPoint q = plotter_point(c.x + r * std::cos(a), c.y + r * std::sin(a));
-            if (!reachable(q)) return;
-            if (down_) stroke(pos_, q);
-            pos_ = q;
+        arc_from_pen(c, p_[2], chord_given(3));
+    }
+
+    // AT and RT: the arc from the pen through a point to an end, in user units; a straight line
+    // when the three lie on one.
+    void three_point_arc(bool absolute) {
+        const Vec a = user_point(pos_);
+        const Vec b = absolute ? Vec{p_[0], p_[1]} : Vec{a.x + p_[0], a.y + p_[1]};
+        const Vec e = absolute ? Vec{p_[2], p_[3]} : Vec{a.x + p_[2], a.y + p_[3]};
+        const double chord = chord_given(4);
+        if (a.x == e.x && a.y == e.y) {
+            // Back to the start: the circle with the middle point across it.
+            arc_from_pen({(a.x + b.x) / 2, (a.y + b.y) / 2}, 360, chord);
+            return;
         }
-        cr_ = pos_;
+        const double d = 2 * (a.x * (b.y - e.y) + b.x * (e.y - a.y) + e.x * (a.y - b.y));
+        const double scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
+                                       std::fabs(b.y), std::fabs(e.x), std::fabs(e.y), 1.0});
+        if (!std::isfinite(d) || std::fabs(d) <= 1e-12 * scale * scale) {
+            PlotterPoint q = plotter_point(e.x, e.y);
+            if (reachable(q)) pen_to(q);
+            cr_ = pos_;
+            return;
+        }
+        const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y,
+                     e2 = e.x * e.x + e.y * e.y;
+        const Vec c{(a2 * (b.y - e.y) + b2 * (e.y - a.y) + e2 * (a.y - b.y)) / d,
+                    (a2 * (e.x - b.x) + b2 * (a.x - e.x) + e2 * (b.x - a.x)) / d};
+        auto angle = [&](Vec p) { return std::atan2(p.y - c.y, p.x - c.x); };
+        auto ccw = [](double from, double to) {
+            double d = std::fmod(to - from, 2 * pi);
+            return d < 0 ? d + 2 * pi : d;
+        };
+        const double to_end = ccw(angle(a), angle(e)), to_mid = ccw(angle(a), angle(b));
+        const double sweep = to_mid < to_end ? to_end : to_end - 2 * pi;
+        arc_from_pen(c, sweep * 180 / pi, chord);
+        PlotterPoint q = plotter_point(e.x, e.y);
+        if (reachable(q) && !polygon_mode_) pos_ = q, cr_ = q;
+    }
+
+    // BZ and BR: cubic Bézier curves, three points each, from the pen; BR's points each from the
+    // curve's start. In chords of about a millimetre.
+    void curves(bool absolute) {
+        for (std::size_t k = 0; k + 5 < p_.size(); k += 6) {
+            const PlotterPoint start = pos_;
+            PlotterPoint c[3];
+            for (int j = 0; j < 3; ++j) {
+                const double ux = p_[k + 2 * j], uy = p_[k + 2 * j + 1];
+                c[j] = absolute ? plotter_point(ux, uy)
+                                : PlotterPoint{start.x + ux * kx(), start.y + uy * ky()};
+                if (!reachable(c[j])) return;
+            }
+            const double length = std::hypot(c[0].x - start.x, c[0].y - start.y) +
+                                  std::hypot(c[1].x - c[0].x, c[1].y - c[0].y) +
+                                  std::hypot(c[2].x - c[1].x, c[2].y - c[1].y);
+            const int n = int(std::clamp(std::ceil(length / plotter::units_per_mm), 1.0, 200.0));
+            for (PlotterPoint q : bezier(start, c[0], c[1], c[2], n)) pen_to(q);
+            cr_ = pos_;
+        }
+    }
+
+    // PE: a polyline in base-32 or base-64 digits, the last of each number from the upper half
+    // of the digits; the lowest bit of each number is its sign. Flags before a number: ":" a
+    // pen, "<" the next point with the pen up, ">" fraction bits, "=" the next point absolute,
+    // "7" seven-bit digits. Points are relative to the last unless absolute, in user units.
+    void encoded_polyline() {
+        bool seven = false, up_next = false, absolute_next = false;
+        double fraction = 1;
+        auto digit = [&](unsigned char c) {
+            return seven ? (c >= 63 && c <= 126) : (c >= 63 && c <= 126) || (c >= 191 && c <= 254);
+        };
+        // One number, or none when the digits run out first.
+        auto number = [&](double& v) {
+            std::uint64_t n = 0;
+            int shift = 0;
+            while (i_ < s_.size()) {
+                const unsigned char c = static_cast<unsigned char>(s_[i_]);
+                if (c == ';') return false;
+                ++i_;
+                if (!digit(c)) continue;
+                const bool last = seven ? c >= 95 : c >= 191;
+                const unsigned d = seven ? (last ? c - 95 : c - 63) : (last ? c - 191 : c - 63);
+                if (shift < 60) n |= std::uint64_t(d) << shift;
+                shift += seven ? 5 : 6;
+                if (last) {
+                    const double m = double(n >> 1);
+                    v = std::min(n & 1 ? -m : m, largest_number);
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!polygon_mode_ && !down_) {
+            down_ = true;
+            touched_ = false;
+        }
+        while (i_ < s_.size()) {
+            const unsigned char c = static_cast<unsigned char>(s_[i_]);
+            if (c == ';') {
+                ++i_;
+                break;
+            }
+            double v = 0, w = 0;
+            if (c == ':') {
+                ++i_;
+                if (!number(v)) continue;
+                p_.assign(1, v);
+                instruction_pen(v);
+            } else if (c == '>') {
+                ++i_;
+                if (number(v)) fraction = std::ldexp(1.0, -int(std::clamp(v, 0.0, 52.0)));
+            } else if (c == '<') {
+                ++i_, up_next = true;
+            } else if (c == '=') {
+                ++i_, absolute_next = true;
+            } else if (c == '7') {
+                ++i_, seven = true;
+            } else if (digit(c)) {
+                if (!number(v) || !number(w)) continue;
+                v *= fraction, w *= fraction;
+                PlotterPoint q = absolute_next
+                                     ? plotter_point(v, w)
+                                     : PlotterPoint{pos_.x + v * kx(), pos_.y + w * ky()};
+                if (up_next) lift();
+                else if (!down_) down_ = true;
+                if (reachable(q)) pen_to(q), cr_ = q;
+                up_next = absolute_next = false;
+            } else {
+                ++i_;
+            }
+        }
+    }
+
+    void instruction_pen(double v) {
+        if (down_) lift(), down_ = true;
+        pen_ = int(std::clamp(std::lround(v), -1L, 1L << 16));
+        // Pens beyond NP's number come round again from pen 1.
+        if (pens_ > 1 && pen_ >= pens_) pen_ = (pen_ - 1) % (pens_ - 1) + 1;
+        sink_.select_pen(pen_);
+        pen_attributes();
+    }
+
+    // EA, ER, RA, RR: a rectangle from the pen to a corner, edged or filled; the pen stays.
+    void rectangle(bool absolute, bool filled) {
+        if (polygon_mode_) return;
+        PlotterPoint c = absolute ? plotter_point(p_[0], p_[1])
+                                  : PlotterPoint{pos_.x + p_[0] * kx(), pos_.y + p_[1] * ky()};
+        if (!reachable(c)) return;
+        const Outline o = {pos_, {c.x, pos_.y}, c, {pos_.x, c.y}};
+        filled ? fill({o}, true) : edge(o);
+    }
+
+    // EW and WG: a wedge round the pen in user units, its radius, start and sweep in degrees
+    // (a whole turn or more is a circle); edged or filled, the pen stays.
+    void wedge(bool filled) {
+        if (polygon_mode_) return;
+        const Vec c = user_point(pos_);
+        const double r = p_[0], sweep = std::clamp(p_[2], -360.0, 360.0);
+        const double a0 = p_[1] * pi / 180 + (r < 0 ? pi : 0);
+        const int n = chords(sweep, chord_given(3), r);
+        Outline o;
+        const bool whole = std::fabs(sweep) >= 360;
+        if (!whole) o.push_back(pos_);
+        o.push_back(plotter_point(c.x + std::fabs(r) * std::cos(a0), c.y + std::fabs(r) * std::sin(a0)));
+        for (PlotterPoint q : arc_points(c, std::fabs(r), a0, sweep, n)) o.push_back(q);
+        if (whole) o.pop_back();
+        for (PlotterPoint& q : o)
+            if (!reachable(q)) return;
+        filled ? fill({o}, true) : edge(o);
+    }
+
+    // The outline drawn round with the pen and line type, closed.
+    void edge(const Outline& o) {
+        for (std::size_t k = 0; k < o.size(); ++k) stroke(o[k], o[(k + 1) % o.size()]);
+    }
+
+    // Polygon mode: PM0 begins it with the pen's place, PM1 closes an outline, PM2 ends it.
+    void polygon_mode(int what) {
+        if (what == 0) {
+            polygon_mode_ = true;
+            poly_.clear();
+            poly_.push_back({{pos_}, {false}});
+            return;
+        }
+        if (!polygon_mode_) return;
+        close_subpolygon();
+        if (what == 2) polygon_mode_ = false;
+    }
+
+    // A corner on the way to q. After a closed outline a move with the pen up begins the next
+    // one at q, as does a first move with the pen up.
+    void corner(PlotterPoint q, bool drawn) {
+        if (poly_.empty() || subpolygon_closed_) {
+            poly_.push_back({{drawn ? pos_ : q}, {false}});
+            subpolygon_closed_ = false;
+            if (!drawn) return;
+        } else if (!drawn && poly_.back().corners.size() == 1) {
+            poly_.back().corners[0] = q;
+            return;
+        }
+        poly_.back().corners.push_back(q);
+        poly_.back().drawn.push_back(drawn);
+    }
+
+    // The last outline back to its first corner; the pen there.
+    void close_subpolygon() {
+        if (poly_.empty() || subpolygon_closed_) return;
+        Subpolygon& sp = poly_.back();
+        if (sp.corners.size() > 1) {
+            const PlotterPoint first = sp.corners.front();
+            if (!(sp.corners.back() == first)) {
+                sp.corners.push_back(first);
+                sp.drawn.push_back(down_);
+            }
+            pos_ = first;
+        }
+        subpolygon_closed_ = true;
+    }
+
+    // EP: the polygon's edges drawn where the pen was down; FP: the polygon filled.
+    void edge_polygon() {
+        for (const Subpolygon& sp : poly_)
+            for (std::size_t k = 1; k < sp.corners.size(); ++k)
+                if (sp.drawn[k]) stroke(sp.corners[k - 1], sp.corners[k]);
+    }
+    void fill_polygon(bool even_odd) {
+        std::vector<Outline> outlines;
+        for (const Subpolygon& sp : poly_)
+            if (sp.corners.size() >= 3) outlines.push_back(sp.corners);
+        if (!outlines.empty()) fill(std::move(outlines), even_odd);
+    }
+
+    // FT type[,spacing or shade[,angle]].
+    void fill_type() {
+        const long t = p_.empty() ? 1 : std::lround(p_[0]);
+        if (t == 1 || t == 2 || p_.empty()) {
+            set_.fill_type = 1;
+        } else if (t == 3 || t == 4) {
+            set_.fill_type = int(t);
+            if (p_.size() >= 2) {
+                set_.hatch_spacing = p_[1] > 0 && std::isfinite(p_[1]) ? p_[1] : 0;
+                set_.hatch_user_units = set_.scaled;
+            }
+            if (p_.size() >= 3 && std::isfinite(p_[2])) set_.hatch_angle = std::fmod(p_[2], 360);
+        } else if (t == 10) {
+            set_.fill_type = 10;
+            if (p_.size() >= 2) set_.shade = std::clamp(p_[1], 0.0, 100.0);
+        } else {
+            // Patterns of a printer's own (11, 21, 22): a solid fill stands for them.
+            set_.fill_type = 1;
+        }
+    }
+
+    // An area filled by the fill type: solid or shaded by the sink, hatched here with solid
+    // strokes.
+    void fill(std::vector<Outline> outlines, bool even_odd) {
+        if (set_.window) {
+            for (Outline& o : outlines) o = clip_outline(o, *set_.window);
+            outlines.erase(std::remove_if(outlines.begin(), outlines.end(),
+                                          [](const Outline& o) { return o.size() < 3; }),
+                           outlines.end());
+        }
+        if (outlines.empty()) return;
+        if (set_.fill_type == 3 || set_.fill_type == 4) {
+            double spacing = set_.hatch_spacing > 0
+                                 ? set_.hatch_spacing * (set_.hatch_user_units ? std::fabs(kx()) : 1)
+                                 : 0.01 * diagonal();
+            sink_.line_type({});
+            for (int pass = 0; pass < (set_.fill_type == 4 ? 2 : 1); ++pass)
+                for (auto [a, b] : hatch(outlines, spacing, set_.hatch_angle + 90 * pass, even_odd,
+                                         hatch_lines_most))
+                    segment(a, b);
+            sink_.line_type(dashes());
+            return;
+        }
+        const double shade = set_.fill_type == 10 ? set_.shade / 100 : 1;
+        if (shade <= 0) return;
+        for (Outline& o : outlines)
+            for (PlotterPoint& q : o) q = to_sheet(q);
+        mark();
+        sink_.fill(outlines, even_odd, shade);
     }
 
     // The character cell as it is now: width, height and the unit vectors along the text and up
@@ -648,16 +1372,58 @@ class Interpreter {
         glyph(*g, c, q, -cx, -cy);
     }
 
+    // Where LO puts a line of text of n characters from the pen: along it by none, half or all
+    // of its length, up by none, half or all of the height, and with LO 11 to 19 half a
+    // character further off the point.
+    Vec label_offset(const Cell& c, double advance, int n) const {
+        const int o = set_.origin % 10 == 0 ? 1 : set_.origin % 10;
+        const int col = (o - 1) / 3, row = (o - 1) % 3;
+        const double length = n > 0 ? n * advance - (advance - c.w) : 0;
+        double along = -col / 2.0 * length, up = -row / 2.0 * c.h;
+        if (set_.origin > 10 && set_.origin < 20) {
+            along += (1 - col) * c.w / 2;
+            up += (1 - row) * c.h / 2;
+        }
+        return along * c.along + up * c.up;
+    }
+
+    // The characters of the line that begins at k, to its line end.
+    static int line_length(std::string_view text, std::size_t k) {
+        int n = 0;
+        for (; k < text.size() && text[k] != '\r' && text[k] != '\n'; ++k) {
+            if (text[k] == '\b') --n;
+            else if (static_cast<unsigned char>(text[k]) >= ' ') ++n;
+        }
+        return std::max(n, 0);
+    }
+
     void label() {
         std::size_t end = s_.find(set_.terminator, i_);
         std::string_view text =
             s_.substr(i_, end == std::string_view::npos ? std::string_view::npos : end - i_);
         i_ = end == std::string_view::npos ? s_.size() : end + 1;
         const Cell c = cell();
-        const Vec space = c.w * char_pitch * c.along;
-        const Vec line = -c.h * line_pitch * c.up;
-        for (char ch : text) {
+        const double advance = c.w * char_pitch * (1 + set_.extra_space);
+        const Vec space = advance * c.along;
+        const Vec line = -c.h * line_pitch * (1 + set_.extra_line) * c.up;
+        Vec offset = label_offset(c, advance, line_length(text, 0));
+        bool other_set = false;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const char ch = text[k];
+            // The font has ASCII alone: a label in another set is drawn in it, and said once.
+            if (!other_set && static_cast<unsigned char>(ch) > ' ' &&
+                (set_.alternate ? set_.alternate_set : set_.standard_set) != 0) {
+                other_set = true;
+                count_skipped(set_.alternate ? "CA" : "CS");
+            }
+            if (ch == '\r' || ch == '\n') offset = label_offset(c, advance, line_length(text, k + 1));
             switch (ch) {
+                case '\x0e':
+                    set_.alternate = true;
+                    break;
+                case '\x0f':
+                    set_.alternate = false;
+                    break;
                 case '\b':
                     pos_ = pos_ + -1 * space;
                     break;
@@ -671,7 +1437,7 @@ class Interpreter {
                 default:
                     if (static_cast<unsigned char>(ch) < ' ') break;
                     if (const HersheyGlyph* g = font_.glyph(static_cast<unsigned char>(ch)))
-                        glyph(*g, c, pos_);
+                        glyph(*g, c, pos_ + offset);
                     pos_ = pos_ + space;
             }
             if (!reachable(pos_)) pos_ = cr_;
@@ -734,6 +1500,12 @@ class Interpreter {
     bool drawn_ = false;      // on this sheet
     bool new_sheet_ = false;  // a page eject since
     std::vector<SkippedInstruction> skipped_;
+    int rotation_ = 0;  // RO's quarter turns
+    std::optional<Vec> plot_size_;
+    int pens_ = 0;      // NP's number of pens; 0: as many as asked for
+    bool polygon_mode_ = false;
+    std::vector<Subpolygon> poly_;
+    bool subpolygon_closed_ = false;
 };
 
 }  // namespace

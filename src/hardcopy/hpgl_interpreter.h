@@ -1,7 +1,9 @@
-// An HPGL interpreter: a stream of plotter instructions turned into pen strokes on the plotter's
-// sheet, as a pen plotter of the HP 7475A kind draws them on A4.
+// An HPGL interpreter: a stream of plotter instructions turned into pen strokes and filled areas
+// on the plotter's sheet, as a pen plotter of the HP 7475A kind draws them on A4, with the
+// HP-GL/2 vector, polygon, line and character groups.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,14 @@ struct PlotterPoint {
     bool operator==(const PlotterPoint&) const = default;
 };
 
+// How a line ends and how two strokes of one line meet (LA): the plotter's default is none of
+// these but the round tip of its pen.
+enum class LineEnd { butt, square, triangular, round };
+enum class LineJoin { mitered, mitered_beveled, triangular, round, beveled, none };
+
+// One outline of a filled area: its corners in order, closed back to the first.
+using Outline = std::vector<PlotterPoint>;
+
 // What the strokes go to.
 class PenSink {
   public:
@@ -28,6 +38,16 @@ class PenSink {
     virtual void segment(PlotterPoint from, PlotterPoint to) = 0;
     // The page eject: what follows goes on a new sheet (called only when something follows).
     virtual void new_page() {}
+    // The width of the lines from here on, in millimetres on the sheet; 0 is the finest line the
+    // device draws, a negative width the sink's own pen.
+    virtual void pen_width(double) {}
+    // Pen n's colour as 0xRRGGBB, or the sink's own for it when there is none.
+    virtual void pen_colour(int, std::optional<unsigned>) {}
+    // Line ends and joins from here on; none: the sink's own (a round pen tip).
+    virtual void line_ends(std::optional<LineEnd>, std::optional<LineJoin>, double) {}
+    // An area filled with the current pen: its outlines together, by the even-odd rule or by
+    // the winding rule; shade 1 is the pen's full colour, less is that share of it on the paper.
+    virtual void fill(const std::vector<Outline>&, bool, double) {}
 };
 
 // The plotter's limits: its sheet and the default scaling points P1 and P2 after IN.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -61,6 +62,57 @@ class CairoSink : public PenSink {
     }
 
     int sheets() const { return sheets_; }
+
+    void pen_width(double mm) override {
+        if (mm == width_) return;
+        flush();
+        width_ = mm;
+        // The finest line: a hair, a tenth of a millimetre.
+        c_.set_line_width(cr_, (mm < 0 ? sheet::pen_mm : std::max(mm, 0.1)) * plotter::units_per_mm);
+    }
+
+    void pen_colour(int pen, std::optional<unsigned> rgb) override {
+        flush();
+        if (pen < 0)
+            colours_.clear();
+        else if (rgb)
+            colours_[pen] = *rgb;
+        else
+            colours_.erase(pen);
+        colour();
+    }
+
+    void line_ends(std::optional<LineEnd> end, std::optional<LineJoin> join, double miter) override {
+        if (end == end_ && join == join_ && miter == miter_) return;
+        flush();
+        end_ = end, join_ = join, miter_ = miter;
+        cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
+        if (end == LineEnd::butt) cap = CAIRO_LINE_CAP_BUTT;
+        if (end == LineEnd::square || end == LineEnd::triangular) cap = CAIRO_LINE_CAP_SQUARE;
+        c_.set_line_cap(cr_, cap);
+        cairo_line_join_t j = CAIRO_LINE_JOIN_ROUND;
+        if (join == LineJoin::mitered || join == LineJoin::mitered_beveled)
+            j = CAIRO_LINE_JOIN_MITER;
+        if (join == LineJoin::beveled || join == LineJoin::triangular || join == LineJoin::none)
+            j = CAIRO_LINE_JOIN_BEVEL;
+        c_.set_line_join(cr_, j);
+        c_.set_miter_limit(cr_, miter);
+    }
+
+    void fill(const std::vector<Outline>& outlines, bool even_odd, double shade) override {
+        if (pen_ <= 0 || (sheets_ > 1 && !pages_)) return;
+        flush();
+        for (const Outline& o : outlines) {
+            if (o.empty()) continue;
+            c_.move_to(cr_, o[0].x, o[0].y);
+            for (std::size_t k = 1; k < o.size(); ++k) c_.line_to(cr_, o[k].x, o[k].y);
+            c_.close_path(cr_);
+        }
+        c_.set_fill_rule(cr_, even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        if (shade < 1) colour(shade);
+        c_.fill(cr_);
+        if (shade < 1) colour();
+    }
 
     void line_type(const std::vector<double>& dashes) override {
         flush();
@@ -133,9 +185,19 @@ class CairoSink : public PenSink {
         return true;
     }
 
-    void colour() {
+    void colour(double shade = 1) {
         if (pen_ <= 0) return;
-        unsigned rgb = pen_colour(pen_);
+        auto own = colours_.find(pen_);
+        unsigned rgb = own != colours_.end() ? own->second : kv::pen_colour(pen_);
+        if (shade < 1) {
+            // That share of the pen's colour on white paper.
+            unsigned mixed = 0;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                const double v = 255 - shade * (255 - double((rgb >> shift) & 255));
+                mixed |= unsigned(std::lround(v)) << shift;
+            }
+            rgb = mixed;
+        }
         c_.set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0,
                           (rgb & 255) / 255.0);
     }
@@ -143,6 +205,11 @@ class CairoSink : public PenSink {
     const CairoLib& c_;
     cairo_t* cr_;
     const bool pages_;
+    std::map<int, unsigned> colours_;  // PC's colours
+    double width_ = -2;
+    std::optional<LineEnd> end_;
+    std::optional<LineJoin> join_;
+    double miter_ = 5;
     int sheets_ = 1;
     int pen_ = -1;
     bool open_ = false;
