@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "core/symbols.h"
 #include "data/data_menu.h"
 #include "data/store.h"
 #include "platform/error.h"
@@ -17,6 +18,8 @@
 namespace kv {
 
 namespace {
+
+constexpr int large_set = 300;  // sets of more points are read without a symbol
 
 bool is_theory(const std::string& name) {
     return name.compare(0, 6, "THEORY") == 0;
@@ -118,6 +121,7 @@ std::string gone(const std::string& name) {
 struct Reread {
     bool ok = false;
     bool gone = false;
+    std::int16_t readcount = 0;  // before
     std::vector<float> x, y;
 };
 
@@ -126,6 +130,7 @@ struct Reread {
 Reread reread(Program& p, std::size_t c) {
     Store& st = p.store;
     Reread r;
+    r.readcount = st.readcount[c];
     const std::int16_t curset = st.curset, start = st.setstart[c], readcount = st.readcount[c];
     const std::string curname = st.curname, setname = st.setname[c];
     const auto comment = st.comment;
@@ -198,8 +203,19 @@ bool lay_out(Program& p, std::vector<Reread>& sets) {
             std::copy(sets[i].x.begin(), sets[i].x.end(), st.xwork.begin() + 1);
             std::copy(sets[i].y.begin(), sets[i].y.end(), st.ywork.begin() + 1);
             st.readcount[i] = std::int16_t(sets[i].x.size());
+            // A set that grows large loses its symbol, and one that shrinks from large gets its
+            // own back, as each would had it been read so.
+            if (sets[i].readcount <= large_set && st.readcount[i] > large_set) {
+                st.symbol[i].clear();
+                st.shapesym[i] = false;
+            } else if (sets[i].readcount > large_set && st.readcount[i] <= large_set &&
+                       st.symbol[i].empty() && i <= symbol_letters.size()) {
+                st.symbol[i] = std::string(1, symbol_letters[i - 1]);
+                st.shapesym[i] = i <= 3;  // the three letters the plotter draws as shapes
+            }
             st.curset = std::int16_t(i);
             commit_set(p);
+            set_extents(p);  // the range of the redraw takes in every set's own
         } else {
             std::copy(keepx[i].begin(), keepx[i].end(), st.xstore.begin() + pos);
             std::copy(keepy[i].begin(), keepy[i].end(), st.ystore.begin() + pos);
@@ -225,6 +241,18 @@ void follow_one_at_a_time(Program& p, const std::vector<std::size_t>& changed,
                 p.follow.told[i] = true;
             }
     } else if (removed.empty() && !changed.empty()) {
+        // The redraw takes its range from the sets' extents: those of the changed sets first.
+        const std::int16_t curset = st.curset;
+        for (std::size_t i : changed) {
+            Reread r = reread(p, i);
+            if (!r.ok) continue;
+            std::copy(r.x.begin(), r.x.end(), st.xwork.begin() + 1);
+            std::copy(r.y.begin(), r.y.end(), st.ywork.begin() + 1);
+            st.curset = std::int16_t(i);
+            commit_set(p);
+            set_extents(p);
+            st.curset = curset;
+        }
         plot_pipeline(p);
     }
     tell(p, told);

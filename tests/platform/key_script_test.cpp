@@ -12,10 +12,11 @@ namespace {
 std::vector<std::string> keys_of(const std::string& script) {
     std::vector<std::string> out;
     for (const ScriptItem& it : parse_key_script(script))
-        out.push_back(it.kind == ScriptItem::Kind::key    ? key::name(it.key)
-                      : it.kind == ScriptItem::Kind::snap ? "snap:" + it.name
-                      : it.kind == ScriptItem::Kind::clip ? "clip:" + it.name
-                                                          : "prtsc");
+        out.push_back(it.kind == ScriptItem::Kind::key      ? key::name(it.key)
+                      : it.kind == ScriptItem::Kind::snap   ? "snap:" + it.name
+                      : it.kind == ScriptItem::Kind::clip   ? "clip:" + it.name
+                      : it.kind == ScriptItem::Kind::change ? "change:" + it.name
+                                                            : "prtsc");
     return out;
 }
 
@@ -29,6 +30,7 @@ TEST(KeyScript, CharactersAndTokens) {
                  "<INS>", "<DEL>"}));
     EXPECT_EQ(keys_of("<F1><f10>"), (V{"<F1>", "<F10>"}));
     EXPECT_EQ(keys_of("<SNAP before>x<PRTSC>"), (V{"snap:before", "x", "prtsc"}));
+    EXPECT_EQ(keys_of("<changed  Sweep.dat >"), (V{"change:Sweep.dat"}));  // case kept
     // Paste (Shift+Ins is the same key as Ctrl+V), and the clipboard's text, which is exactly
     // what follows the blank after CLIP.
     EXPECT_EQ(keys_of("<^V><S-INS>"), (V{"<^V>", "<^V>"}));
@@ -51,7 +53,7 @@ TEST(KeyScript, ExtendedKeysCarryTheirScanCodes) {
 }
 
 TEST(KeyScript, Errors) {
-    for (const char* bad : {"<NOPE>", "abc<CR", "<AHEAD>", "<SNAP >", "x<f11>"})
+    for (const char* bad : {"<NOPE>", "abc<CR", "<AHEAD>", "<SNAP >", "x<f11>", "<CHANGED >"})
         EXPECT_THROW(parse_key_script(bad), std::invalid_argument) << bad;
 }
 
@@ -73,6 +75,23 @@ TEST(ScriptQueue, AheadKeysAndMarks) {
     ASSERT_TRUE(q.next(k));
     EXPECT_EQ(k, "c");
     EXPECT_FALSE(q.next(k));
+}
+
+// A wait for a file's change ends the marks before a key: the keyboard looks at the files before
+// it takes the key. A poll never waits for a file.
+TEST(ScriptQueue, ChangeMarksStopBeforeTheKey) {
+    std::vector<std::string> marks;
+    ScriptQueue q(parse_key_script("<CHANGED F><SNAP s><AHEAD>x"),
+                  [&](const ScriptItem& it) { marks.push_back(it.name); });
+    std::string k = "?";
+    EXPECT_FALSE(q.next_ahead(k));
+    EXPECT_TRUE(marks.empty());
+    ASSERT_TRUE(q.next(k));
+    EXPECT_EQ(k, "");
+    EXPECT_EQ(marks, std::vector<std::string>{"F"});
+    ASSERT_TRUE(q.next(k));
+    EXPECT_EQ(k, "x");
+    EXPECT_EQ(marks, (std::vector<std::string>{"F", "s"}));
 }
 
 // A poll that found no key answers the next polls at once until a wait takes a key; after it,
