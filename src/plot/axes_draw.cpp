@@ -84,6 +84,18 @@ int half_floor(std::size_t len) {
     return int(len / 2);
 }
 
+// The smallest step k such that the labels of decades 0, k, 2k, ... up to n keep apart, apart(a,
+// b) saying whether the labels of decades a < b do.
+template <class Apart>
+int label_step(int n, Apart apart) {
+    for (int k = 1; k < n; ++k) {
+        bool ok = true;
+        for (int d = 0; d + k <= n && ok; d += k) ok = apart(d, d + k);
+        if (ok) return k;
+    }
+    return n > 0 ? n : 1;
+}
+
 void store_layout(AxisState& ax, const LinearAxis& a, bool x) {
     const AxisLayout& l = a.layout;
     if (x) {
@@ -269,6 +281,17 @@ void log_x_axis(Program& p) {
     const float S = pl.S, tl = pl.tick_len, base = -gap;
     const float m = float(la.decades);
     const float row = x_label_row(p, tl);
+    auto label_col = [&](int d, int len) {
+        int col = int(round_half_even((g.mleft + float(d) / m) * 80 / g.Wtot - float(len / 2)));
+        while (len + col > 79) --col;
+        return col;
+    };
+    auto label_len = [&](int d) { return int(decade_label(int(la.dec_lo) + d).size()); };
+    // Many decades would write labels over each other: then every step-th decade is labelled,
+    // with a blank at least between two labels.
+    const int step = label_step(la.decades, [&](int a, int b) {
+        return label_col(a, label_len(a)) + label_len(a) < label_col(b, label_len(b));
+    });
     for (int d = 0; d <= la.decades; ++d) {
         const float u = float(d) / m;
         line(p, u, base - tl, u, base);
@@ -281,10 +304,7 @@ void log_x_axis(Program& p) {
             }
         const int e = int(la.dec_lo) + d;
         std::string text = decade_label(e);
-        const int len = int(text.size());
-        int col = int(round_half_even((g.mleft + u) * 80 / g.Wtot - float(len / 2)));
-        while (len + col > 79) --col;
-        place(p, row, float(col), text);
+        if (d % step == 0) place(p, row, float(label_col(d, int(text.size()))), text);
         if (pl.toplotter) {
             std::string lab = decade_plot_label(e, false);
             float l = labellen(lab);
@@ -310,6 +330,11 @@ void log_y_axis(Program& p) {
         line(p, from, v, -0.01f, v);
         plot_tick(p, from * S, v * S, -0.01f * S, v * S);
     };
+    auto label_row = [&](int d) { return int(round_half_even(y_label_row(p, float(d) / m))); };
+    // More decades than text rows would put two labels on one row: then every step-th decade is
+    // labelled on the screen (the plotter's letters are small enough for all).
+    const int step =
+        label_step(la.decades, [&](int a, int b) { return label_row(a) > label_row(b); });
     for (int d = 0; d <= la.decades; ++d) {
         const float v = float(d) / m;
         line(p, -ytl, v, -0.01f, v);
@@ -324,7 +349,8 @@ void log_y_axis(Program& p) {
         const int e = int(la.dec_lo) + d;
         std::string text = decade_label(e);
         std::string lab = decade_plot_label(e, true);
-        place(p, y_label_row(p, v), (g.mleft - ytl) * 80 / g.Wtot - float(text.size()), text);
+        if (d % step == 0)
+            place(p, y_label_row(p, v), (g.mleft - ytl) * 80 / g.Wtot - float(text.size()), text);
         if (pl.toplotter) {
             float l = labellen(lab);
             plotter_line(p, pa(1.5f * S * (-ytl) - (l + 1) * hc.chwu, v * S - hc.chhu / 2));

@@ -1,7 +1,10 @@
-// The power of ten of the Y axis as the user reads it: on the screen beside the tick labels (on
-// the 25-row and the 30-row screen), and on paper with and without a Y label, in both angles.
+// The figures of the axes as the user reads them: the power of ten of the Y axis on the screen
+// beside the tick labels (on the 25-row and the 30-row screen) and on paper with and without a Y
+// label, in both angles; and the decades of logarithmic axes of many decades, none written over
+// another.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,55 @@ TEST(YPowerOfTen, OnPaperWithAndWithoutALabel) {
             ASSERT_GE(runs[0], 2u);
             EXPECT_EQ(lines[runs[0] - 2], pp.before);
         }
+}
+
+// The exponent of a screen decade label: "10^-3", "10^ 4", "   10", "    1".
+int exponent(const std::string& label) {
+    std::string t = label.substr(label.find_first_not_of(' '));
+    if (t == "1") return 0;
+    if (t == "10") return 1;
+    EXPECT_EQ(t.rfind("10^", 0), 0u) << t;
+    return std::stoi(t.substr(3));
+}
+
+// Exponents one step apart each, from the first.
+void expect_even_steps(const std::vector<int>& e, int first) {
+    ASSERT_GE(e.size(), 3u);
+    EXPECT_EQ(e.front(), first);
+    const int step = e[1] - e[0];
+    EXPECT_NE(step, 0);
+    for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i] - e[i - 1], step) << i;
+}
+
+// Decades 10^-20 ... 10^20 across and 10^-10 ... 10^10 up: more than there are columns or rows
+// for. Every label is whole and every step-th decade from the first is labelled.
+TEST(LogAxisLabels, ManyDecadesAreLabelledApart) {
+    for (const char* card : {"8", "7"}) {
+        SCOPED_TRACE(std::string("card ") + card);
+        Session s;
+        s.name = std::string("log-many-decades-") + card;
+        s.files["WIDE.DAT"] = "START\n1e-20 1e-10\n1e20 1e10\n";
+        s.args = {"--card", card};
+        s.keys = "ALY<CR>Y<CR>MDRWIDE.DAT<CR>RS<SNAP plot>QE";
+        SessionResult r = s.run();
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const int status = std::string(card) == "7" ? 30 : 25;
+        std::vector<int> up;
+        for (const std::string& t : left_rows(r, status)) up.push_back(exponent(t));
+        expect_even_steps(up, 10);  // from the top down
+        std::istringstream across(r.row(status - 2, "plot"));
+        std::vector<int> x;
+        std::string word, label;
+        // "10^" and a blank before a positive exponent make two words of one label.
+        while (across >> word) {
+            label += word;
+            if (word == "10^") continue;
+            x.push_back(
+                exponent(label.size() > 3 && label[3] != '-' ? "10^" + label.substr(3) : label));
+            label.clear();
+        }
+        expect_even_steps(x, -20);
+    }
 }
 
 }  // namespace
