@@ -1,6 +1,7 @@
 // Print screen into the current folder.
 #include "platform/print_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,7 +32,55 @@ void say_on_status_row(Screen& screen, const std::string& text) {
     screen.locate(row, col);
 }
 
+// A row's text as the screen's cells hold it, one Latin-1 byte each (text_row gives UTF-8).
+std::string latin1_cells(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xC0 && i + 1 < utf8.size())
+            out += char(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+// The pixels from the first row of the status row's band down, wide enough for every mode's
+// cell height.
+constexpr int band = 32;
+
 }  // namespace
+
+bool PrintScreenKey::press(Screen& screen) {
+    before_key(screen);  // a second press: the row as it was, then the next note
+    if (!screen.is_open()) return false;
+    const std::string saved = print_screen(screen);
+    if (saved.empty()) return false;
+    top_ = std::max(0, screen.height() - band);
+    under_ = screen.get_image_px(0, top_, screen.width() - 1, screen.height() - 1);
+    under_text_ = screen.text_row(screen.rows());
+    say_on_status_row(screen, "Saved " + saved);
+    note_ = screen.get_image_px(0, top_, screen.width() - 1, screen.height() - 1);
+    note_text_ = screen.text_row(screen.rows());
+    shown_ = true;
+    return true;
+}
+
+void PrintScreenKey::before_key(Screen& screen) {
+    if (!shown_) return;
+    shown_ = false;
+    if (!screen.is_open() || screen.text_row(screen.rows()) != note_text_ ||
+        screen.get_image_px(0, top_, screen.width() - 1, screen.height() - 1).px != note_.px)
+        return;  // drawn on since: what is there now stays
+    // The text cells the note took, then the pixels under them exactly as they were.
+    const int row = screen.cursor_row(), col = screen.cursor_col();
+    std::string text = latin1_cells(under_text_).substr(0, std::size_t(screen.cols() - 2));
+    text.resize(std::size_t(screen.cols() - 2), ' ');
+    screen.locate(screen.rows(), 1);
+    screen.echo(text);
+    screen.put_image_px(0, top_, under_, PutMode::overwrite);
+    screen.locate(row, col);
+}
 
 std::string print_screen(Screen& screen) {
     if (!screen.is_open()) return "";

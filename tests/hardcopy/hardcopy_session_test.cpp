@@ -39,7 +39,7 @@ int first_lit_col(const kv::RgbImage& img, int y) {
 TEST(ScreenDump, LabelsAsTextAndTheNormalPlotAfter) {
     SessionResult r = with_sweep("hardcopy-screen-dump",
                                  "<SNAP before>HSField (T)<CR>Rxy<CR>My graph<CR>"
-                                 "<SNAP message><CR><PRTSC><SNAP dump><CR><SNAP after>"
+                                 "<SNAP message><CR><SNAP dump><PRTSC><SNAP noted><CR><SNAP after>"
                                  "HS<CR><CR><CR><CR><CR>QE")
                           .run();
     ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -54,6 +54,9 @@ TEST(ScreenDump, LabelsAsTextAndTheNormalPlotAfter) {
     EXPECT_EQ(r.row(5, "dump"), "y");
     EXPECT_EQ(r.row(2, "dump"), "    5") << "the tick labels moved right with the wider margin";
     EXPECT_TRUE(r.has_file("KVSCR001.PNG")) << "the print-screen key saved the screen";
+    EXPECT_TRUE(kv::read_png_rgb(r.dir + "/KVSCR001.PNG").rgb == r.png("dump").rgb)
+        << "the picture is the dump, labels and all, without the key's note";
+    EXPECT_EQ(r.row(25, "noted"), "Saved KVSCR001.PNG");
 
     // The window of the dump: left margin 0.15, bottom 0.215, top 0.01 higher than normal. The
     // frame's top edge (v = 1.02) and left edge (u = -0.01) move accordingly.

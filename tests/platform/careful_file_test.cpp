@@ -421,6 +421,48 @@ TEST_F(CarefulFolder, PrintScreenSkipsEveryTakenName) {
     EXPECT_EQ(img.at(639, 0), screen.rgb(0));
 }
 
+// The key's note: "Saved" and the name on row 25, not in the picture; the next key puts the row
+// back as it was, pixels, cells (a Latin-1 letter among them) and cursor; a row drawn on
+// meanwhile is left as it is now.
+TEST_F(CarefulFolder, PrintScreenKeyNotesThePictureUntilTheNextKey) {
+    Screen screen;
+    screen.open(640, 350, 80, 16);
+    screen.line_px(0, 349, 639, 300, 12);  // graphics under the status row's text
+    screen.set_text_colour(14);
+    screen.locate(25, 3);
+    screen.print("SET1.DAT(T) \xB5V.DAT(S)");
+    screen.locate(4, 7);
+    const std::vector<std::uint8_t> before = screen.pixels();
+    const std::string row = screen.text_row(25);
+
+    PrintScreenKey key;
+    ASSERT_TRUE(key.press(screen));
+    EXPECT_EQ(screen.text_row(25), "Saved KVSCR001.PNG");
+    RgbImage img = read_png_rgb((dir / "KVSCR001.PNG").string());
+    ASSERT_EQ(img.width, 640);
+    int differ = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            differ += img.at(x, y) != screen.rgb(before[std::size_t(y) * 640 + x]);
+    EXPECT_EQ(differ, 0) << "the picture is the screen before the note";
+    key.before_key(screen);
+    EXPECT_EQ(screen.text_row(25), row);
+    EXPECT_TRUE(screen.pixels() == before) << "the row's pixels are not as they were";
+    EXPECT_EQ(screen.cursor_row(), 4);
+    EXPECT_EQ(screen.cursor_col(), 7);
+    key.before_key(screen);  // no note: nothing changes
+    EXPECT_TRUE(screen.pixels() == before);
+
+    ASSERT_TRUE(key.press(screen));
+    EXPECT_EQ(screen.text_row(25), "Saved KVSCR002.PNG");
+    screen.locate(25, 1);
+    screen.print("FILE #2");
+    const std::vector<std::uint8_t> drawn = screen.pixels();
+    key.before_key(screen);
+    EXPECT_EQ(screen.text_row(25).substr(0, 7), "FILE #2");
+    EXPECT_TRUE(screen.pixels() == drawn);
+}
+
 // A folder that takes no picture: the session goes on, and row 25 says so; the text cursor is
 // where it was.
 TEST_F(CarefulFolder, PrintScreenThatCannotBeWritten) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -200,6 +201,27 @@ TEST(CarefulWriteSession, PrintScreenInAReadOnlyFolder) {
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_TRUE(r.transcript_has("text 25 1 Cannot write KVSCR001.PNG"));
     EXPECT_FALSE(r.has_file("KVSCR001.PNG"));
+}
+
+
+// The print-screen key of a key script says what it wrote, on row 25 over the legend, until the
+// next key; then the legend is back.
+TEST(CarefulWriteSession, PrintScreenSaysWhatItWrote) {
+    Session s{"prtsc-note", "D<CR>A.DAT<CR><CR>S<SNAP before><PRTSC><SNAP noted><RIGHT><SNAP after>QE",
+              {}, {{"A.DAT", "START\r\n1 2\r\n2 5\r\n"}}};
+    SessionResult r = s.run();
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.row(25, "noted"), "Saved KVSCR001.PNG");
+    EXPECT_TRUE(r.transcript_has("text 25 1 Saved KVSCR001.PNG"));
+    EXPECT_EQ(r.row(25, "after"), r.row(25, "before"));
+    EXPECT_NE(r.row(25, "before").find("A.DAT(T)"), std::string::npos) << r.row(25, "before");
+    kv::RgbImage before = r.png("before"), after = r.png("after");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(after.height, 350);
+    // The bottom rows, the status row's among them (the menu row moved on with <RIGHT>).
+    const std::size_t bottom = std::size_t(300) * 640 * 3;
+    EXPECT_TRUE(std::equal(before.rgb.begin() + long(bottom), before.rgb.end(),
+                           after.rgb.begin() + long(bottom)));
 }
 
 }  // namespace

@@ -5,21 +5,26 @@
 # first, and closing its window ends it with status 0 as well; a third plays the title's tune; a
 # fourth pastes a file name from the X clipboard (Ctrl+V, Shift+Ins) and steps the cursor ten
 # points with Shift and the ordinary arrows, and must then show what the headless program shows.
+# Without a sound device a start says nothing on stderr, and a tune says once that it is not
+# heard. Under a window manager (openbox), F11 and Alt+Enter switch between full screen, where
+# the picture is the largest 4:3 that fits, with black bars and only the screen's own colours,
+# and the window's last size; neither reaches the program as a key.
 #   usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY
 # Exit status 77 (a skip) when a needed tool is missing; the folder of a failed run is kept.
 set -uo pipefail
 
 bin=$(realpath "${1:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
 close_window=$(realpath "${2:?usage: window_test.sh KURVANTA_BINARY CLOSE_WINDOW_BINARY}")
-for tool in Xvfb xdotool xclip import convert compare identify; do
+for tool in Xvfb xdotool xclip import convert compare identify openbox; do
     command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-window.XXXXXX")
-xvfb_pid="" prog_pid="" clip_pid="" ok=0
+xvfb_pid="" prog_pid="" clip_pid="" wm_pid="" ok=0
 cleanup() {
     [[ -n $prog_pid ]] && kill -9 "$prog_pid" 2>/dev/null
     [[ -n $clip_pid ]] && kill "$clip_pid" 2>/dev/null
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     if ((ok)); then rm -rf "$work"; else echo "the run is kept in $work"; fi
@@ -52,6 +57,8 @@ reference menu ""
 reference quit "Q"
 reference axes "<RIGHT>"
 reference plotted "D<CR>P100P100.DAT<CR><CR>S"
+(cd "$work/ref" && "$bin" --headless --keys plotted.keys --transcript plotted.transcript \
+    >/dev/null 2>&1)
 reference cursor "D<CR>P100P100.DAT<CR><CR>SC<S-UP><S-UP>"
 read -r ref_w ref_h < <(identify -format '%w %h\n' "$work/ref/menu.png")
 
@@ -244,6 +251,87 @@ grep -qx 'text 1 39 P100P100.DAT' transcript.txt ||
 keys=$(grep '^key ' transcript.txt | tr '\n' ' ')
 [[ $keys == *"key <^V> key <^V> "* && $keys == *"key C key <S-UP> key <S-UP> "* ]] ||
     fail "keys in the transcript: $keys"
+
+# Q, then E once the quit menu is up. The E ends the program between its press and release, so
+# xdotool fails to release it in the window gone; released here, or it repeats in the next run.
+quit_by_keys() {
+    xdotool key --window "$wid" Q
+    wait_line 'Exit-kurvanta  Reset  Cancel'
+    xdotool key --window "$wid" E 2>/dev/null
+    xdotool keyup E
+}
+
+# 5. No sound device (a driver that is not there): a start says nothing at all; a tune says once
+# that it cannot be played.
+SDL_AUDIODRIVER=none-such start silent
+wait_for menu menu-without-sound
+quit_by_keys
+expect_exit_0 "Q E without sound"
+[[ ! -s stderr.txt ]] || fail "a start without sound printed: $(cat stderr.txt)"
+SDL_AUDIODRIVER=none-such start silent-tune /M
+wait_for menu menu-after-unheard-tune
+quit_by_keys
+expect_exit_0 "Q E after a tune without sound"
+[[ $(wc -l <stderr.txt) == 1 ]] && grep -q '^kurvanta: the tune cannot be played' stderr.txt ||
+    fail "not one line for the unheard tune: $(cat stderr.txt)"
+
+# 6. Full screen, which the window manager carries out.
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+mkdir -p "$work/full"
+data_file "$work/full"
+start full --keys "$work/ref/plotted.keys"
+# The window manager's frame moves the window's picture off the place look expects; only full
+# screen has none.
+wait_line 'Options  Screen-Plot  Cursor'
+sleep 0.5
+geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
+    echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+# Waits at most 5 s for the window's geometry to become the one given.
+wait_geometry() {
+    for _ in $(seq 50); do
+        [[ $(geometry) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the window is $(geometry) after $2, not $1"
+}
+read -r root_w root_h < <(xdotool getdisplaygeometry)
+windowed=$(geometry)
+# The bounding box of what is not black, as W H X Y.
+lit_box() { convert "$1" -trim -format '%w %h %X %Y\n' info: | tr -d '+'; }
+read -r ref_lw ref_lh ref_lx ref_ly < <(lit_box "$work/ref/plotted.png")
+for keys in F11 alt+Return; do
+    xdotool key --window "$wid" "$keys"
+    wait_geometry "${root_w}x${root_h}+0+0" "$keys"
+    wait_for plotted "full-screen-by-$keys"
+    # The picture's shape measured on the screen: the lit box of the reference scaled across
+    # and up, with the bars above and below (the 1280 x 1024 screen is taller than 4:3).
+    read -r lw lh lx ly < <(lit_box shot.png)
+    shape=$(awk -v lw="$lw" -v lh="$lh" -v rw="$ref_lw" -v rh="$ref_lh" -v W="$ref_w" -v H="$ref_h" \
+        'BEGIN { printf "%.3f", (lw / rw * W) / (lh / rh * H) }')
+    awk -v s="$shape" 'BEGIN { exit !(s > 4 / 3 * 0.99 && s < 4 / 3 * 1.01) }' ||
+        fail "full screen by $keys: the picture is $shape as wide as high, not 4:3"
+    view_h=$((root_w * 3 / 4)) bar=$(((root_h - root_w * 3 / 4) / 2))
+    ((lw * ref_w >= (root_w - 2) * ref_lw && ly >= bar)) ||
+        fail "full screen by $keys: the picture ${lw}x${lh}+${lx}+${ly} is not the largest 4:3"
+    top=$(non_black "${root_w}x${bar}+0+0") bottom=$(non_black "${root_w}x${bar}+0+$((bar + view_h))")
+    ((top == 0 && bottom == 0)) || fail "full screen by $keys: the bars are not black"
+    # Nearest-pixel scaling: no colour of the screen is a blend of two of the picture.
+    colours=$(convert shot.png -format '%k' info:) ref_colours=$(convert "$work/ref/plotted.png" -format '%k' info:)
+    ((colours <= ref_colours)) ||
+        fail "full screen by $keys: $colours colours where the picture has $ref_colours"
+    xdotool key --window "$wid" "$keys"
+    wait_geometry "$windowed" "$keys a second time"
+done
+quit_by_keys
+expect_exit_0 "Q E after full screen"
+expect_keys "$(grep '^key ' "$work/ref/plotted.transcript")"$'\nkey Q\nkey E'
+kill "$wm_pid" 2>/dev/null
+wm_pid=""
 
 ok=1
 echo "window test passed"

@@ -36,12 +36,13 @@ HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen
                  else if (it.kind == ScriptItem::Kind::change)
                      await_change(it.name);
                  else
-                     print_screen(screen_);
+                     print_key_.press(screen_);
              }),
       screen_(screen),
       transcript_(transcript) {}
 
 std::string HeadlessKeyboard::hand_out(std::string key) {
+    print_key_.before_key(screen_);
     if (transcript_) transcript_->line("key " + key::name(key));
     return key;
 }

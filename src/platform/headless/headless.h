@@ -8,6 +8,7 @@
 #include "platform/file_watch.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/print_screen.h"
 
 namespace kv {
 
@@ -38,6 +39,7 @@ class HeadlessKeyboard : public Keyboard {
     ScriptQueue queue_;
     std::string clipboard_;
     Screen& screen_;
+    PrintScreenKey print_key_;
     Transcript* transcript_;
     Clock* clock_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -12,7 +13,6 @@
 #include "platform/file_watch.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
-#include "platform/print_screen.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_sound.h"
@@ -39,7 +39,7 @@ class SdlKeyboard : public Keyboard {
                 Transcript* transcript)
         : events_(events),
           script_(std::move(script),
-                  [this, &screen, transcript](const ScriptItem& it) {
+                  [this, &screen, &events, transcript](const ScriptItem& it) {
                       if (it.kind == ScriptItem::Kind::snap)
                           write_snapshot(screen, transcript, it.name);
                       else if (it.kind == ScriptItem::Kind::clip)
@@ -47,7 +47,7 @@ class SdlKeyboard : public Keyboard {
                       else if (it.kind == ScriptItem::Kind::change)
                           await_change(it.name);
                       else
-                          print_screen(screen);
+                          events.print_screen_key();
                   }),
           transcript_(transcript) {}
 
@@ -130,6 +130,7 @@ class SdlKeyboard : public Keyboard {
     }
 
     std::string hand_out(const std::string& k) {
+        events_.key_handed_out();
         if (transcript_) transcript_->line("key " + key::name(k));
         return k;
     }
@@ -170,9 +171,15 @@ class SdlClock : public Clock {
     SdlEvents& events_;
 };
 
+// SDL's own log says what its drivers tried and missed; the user hears of what fails from the
+// program, so only SDL's critical messages are let through.
+void sdl_log(void*, int, SDL_LogPriority priority, const char* message) {
+    if (priority >= SDL_LOG_PRIORITY_CRITICAL) std::fprintf(stderr, "kurvanta: SDL: %s\n", message);
+}
+
 // Declared first, so that SDL itself goes last, after every part has closed.
 struct SdlLibrary {
-    SdlLibrary() = default;
+    SdlLibrary() { SDL_LogSetOutputFunction(sdl_log, nullptr); }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
     ~SdlLibrary() { SDL_Quit(); }

@@ -4,11 +4,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/keys.h"
-#include "platform/print_screen.h"
 #include "platform/sdl/key_map.h"
 
 namespace kv {
@@ -101,18 +100,28 @@ SdlEvents::SdlEvents(Screen& screen, SdlVideo& video) : screen_(screen), video_(
 }
 
 // A picture that cannot be written costs the user the picture, not the session (row 25 says so).
-void SdlEvents::save_screen() {
-    if (!screen_.is_open()) return;
-    if (print_screen(screen_).empty())
-        std::cerr << "kurvanta: the screen picture was not saved (written up to KVSCR999.PNG, or "
-                     "the folder refuses it)\n";
+void SdlEvents::print_screen_key() {
+    if (screen_.is_open() && !print_key_.press(screen_))
+        std::fputs("kurvanta: the screen picture was not saved (written up to KVSCR999.PNG, or "
+                   "the folder refuses it)\n",
+                   stderr);
+}
+
+void SdlEvents::key_handed_out() {
+    print_key_.before_key(screen_);
 }
 
 void SdlEvents::key_down(const SDL_Event& e) {
     const SDL_Keysym& ks = e.key.keysym;
     drop_text_ = false;
     if (ks.sym == SDLK_PRINTSCREEN || ks.sym == SDLK_F12) {
-        if (!e.key.repeat) save_screen();
+        if (!e.key.repeat) print_screen_key();
+        return;
+    }
+    // The window's own keys, no keys of the program's.
+    if (ks.sym == SDLK_F11 ||
+        ((ks.sym == SDLK_RETURN || ks.sym == SDLK_KP_ENTER) && (ks.mod & KMOD_ALT))) {
+        if (!e.key.repeat) video_.toggle_full_screen();
         return;
     }
     if (char label = keypad_label(ks.scancode)) {

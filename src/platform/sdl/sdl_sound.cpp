@@ -2,12 +2,10 @@
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/transcript.h"
 
@@ -17,30 +15,6 @@ namespace {
 
 constexpr double beep_hz = 800;
 constexpr double beep_seconds = 0.25;
-
-// Keeps the sound libraries' own complaints off stderr while a device is sought: a machine
-// without sound gets one line from us, not a page from each driver tried.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        int null = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ < 0) return;
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_;
-};
 
 // Opens the first device that works; 0 and the reason when none does.
 std::uint32_t open_device(int& rate, std::string& why) {
@@ -75,13 +49,8 @@ void SdlSound::open() {
     if (tried_) return;
     tried_ = true;
     if (before_open_) before_open_();
-    std::string why;
-    device_ = open_device(rate_, why);
-    if (device_ == 0) {
-        std::cerr << "kurvanta: no sound: " << why << "\n";
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
+    device_ = open_device(rate_, why_);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlSound::~SdlSound() {
@@ -108,9 +77,14 @@ void SdlSound::beep() {
 }
 
 // Foreground tunes (MF) start in the background too: the program is not held up by music.
+// A machine without sound starts quietly; only a tune that is not heard is worth a line, once.
 void SdlSound::play(std::string_view text) {
     if (transcript_) transcript_->line("play " + std::string(text));
     queue(mml::parse(text, state_));
+    if (device_ == 0 && !told_) {
+        told_ = true;
+        std::fprintf(stderr, "kurvanta: the tune cannot be played: no sound (%s)\n", why_.c_str());
+    }
 }
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/mml.h"
 #include "platform/platform.h"
@@ -19,8 +20,8 @@ class SdlSound : public Sound {
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Opens the device unless that was tried already; without one the program stays silent, with
-    // one line on stderr.
+    // Opens the device unless that was tried already; without one the program stays silent, and
+    // the first tune says so in one line on stderr.
     void open();
     void beep() override;
     void play(std::string_view mml) override;
@@ -32,6 +33,8 @@ class SdlSound : public Sound {
     std::function<void()> before_open_;
     bool tried_ = false;
     std::uint32_t device_ = 0;  // 0: no sound
+    std::string why_;           // why there is none
+    bool told_ = false;         // a tune has said so
     int rate_ = 0;
     mml::State state_;  // tunes inherit what the one before set, as music statements did
 };

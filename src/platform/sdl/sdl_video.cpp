@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sdl/quiet_stderr.h"
+
 namespace kv {
 
 namespace {
@@ -27,6 +29,8 @@ void first_size(int& w, int& h) {
 }  // namespace
 
 SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
+    // The display's libraries may talk on stderr as they start; what fails is said below.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     // Without a display SDL falls back to drawing nowhere, which would leave an invisible program
@@ -68,6 +72,13 @@ SdlVideo::~SdlVideo() {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlVideo::toggle_full_screen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The desktop's own mode: no mode switch, so the way back restores the window as it was.
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    damaged_ = true;
 }
 
 void SdlVideo::upload() {

@@ -25,6 +25,9 @@ class SdlVideo {
     // Something is left to show (a present was held back by the rate limit).
     bool due() const { return damaged_ || screen_.generation() != shown_; }
     void invalidate() { damaged_ = true; }  // the window was exposed or resized
+    // Full screen (the desktop's size, the picture at the largest 4:3 that fits) or back to the
+    // window's last size.
+    void toggle_full_screen();
     void device_lost();                     // the renderer dropped its textures
 
   private:
