@@ -26,6 +26,8 @@ class HersheyFont {
 
     // The glyph of a character, or nullptr for one the font does not have.
     const HersheyGlyph* glyph(unsigned char c) const;
+    // A printable ASCII character drawn otherwise.
+    void replace(unsigned char c, HersheyGlyph g);
 
     // The font grid's heights of capitals: the top and the base line.
     static constexpr int cap_top = -12, base_line = 9;
@@ -42,7 +44,14 @@ inline constexpr const char* hershey_font_dir = "/usr/share/hershey-fonts";
 // when the file cannot be read.
 HersheyFont load_hershey_font(const std::string& path);
 
-// Roman simplex, the plotter's standard set, read once from hershey_font_dir.
+// Roman simplex, the plotter's standard set, read once from hershey_font_dir; its "^" is the
+// plotter's caret, not the font's arrow.
 const HersheyFont& roman_simplex();
+
+// The glyph of a character of code page 437 above 127, the characters DOS users typed in labels:
+// the Greek letters from the Greek simplex, the signs (±, °, ≤, ≥, ÷, √, ∞, ...) from the
+// mathematical set, the accented letters as the Roman letter with its accent, ² and ⁿ raised;
+// nullptr for the rest (box drawing and the like). Read at the first call.
+const HersheyGlyph* cp437_glyph(unsigned char c);
 
 }  // namespace kv

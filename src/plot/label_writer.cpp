@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "hardcopy/label_characters.h"
 #include "plot/hpgl_channel.h"
 #include "ui/console.h"
 #include "ui/numtext.h"
@@ -44,7 +45,7 @@ void write_label(Program& p, std::string_view label) {
                 sup = true;
             }
         } else {
-            plotter_line(p, std::string("LB") + c + '\x03');
+            plotter_line(p, plotter_character(static_cast<unsigned char>(c)));
         }
     }
     if (sup || sub) plotter_line(p, full);

@@ -15,8 +15,8 @@ void plotter_line(Program& p, std::string_view command);
 // character is in force.
 void symbol_mode(Program& p, std::string_view symbol);
 
-// Writes a label at the current pen position: "LB" and ETX for each character, and size and
-// position changes for the markup. A text holding a control character is not sent; an open sub- or
+// Writes a label at the current pen position: "LB" and ETX for each character (a UC line for the
+// letters and signs of code page 437's upper half), and size and position changes for the markup. A text holding a control character is not sent; an open sub- or
 // superscript lasts to the end of the text, and the base size is back for the next label.
 void write_label(Program& p, std::string_view text);
 
