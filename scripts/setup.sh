@@ -45,7 +45,10 @@ for p in "${wanted[@]}"; do
 done
 if ((${#missing[@]})); then
   if ((EUID != 0)); then
-    echo "setup: missing Debian packages; install them with: sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+    # Where there is no sudo, the user becomes root some other way (su, a root shell).
+    how="sudo apt-get"
+    command -v sudo >/dev/null || how="as root: apt-get"
+    echo "setup: missing Debian packages; install them with: $how install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive

@@ -41,7 +41,20 @@ constexpr const char* usage =
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "An option's value may follow it as the next word or after '=' (--keys=FILE); '--' ends\n"
-    "the options, so that a data file may begin with '-'.\n";
+    "the options, so that a data file may begin with '-'. Several data files (kurvanta *.dat)\n"
+    "are read as sets of their own, when their names joined by blanks name no file.\n"
+    "Exit status: 0 after Exit-kurvanta or closing the window; 1 after a fatal error, on a\n"
+    "text-only adapter, when the window cannot be opened, or when --screenshot, --screen-text\n"
+    "or --convert cannot write; 2 for bad options or a bad key script; 3 when a headless run's\n"
+    "key script ends while the program waits for a key.\n"
+    "The manual, with key scripts, the transcript and the data files: man kurvanta\n";
+
+constexpr const char* version_text =
+    "kurvanta 127\n"
+    "Copyright (C) 2026 The Kurvanta developers\n"
+    "License MIT <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 struct Options {
     bool headless = false;
@@ -120,7 +133,7 @@ Options parse(int argc, char** argv) {
                 std::fputs(usage, stdout);
                 std::exit(0);
             case 'V':
-                std::fputs("Kurvanta version 127\n", stdout);
+                std::fputs(version_text, stdout);
                 std::exit(0);
             case o_headless:
                 o.headless = true;

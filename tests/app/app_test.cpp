@@ -47,13 +47,16 @@ TEST(CommandLine, VersionAndHelp) {
     for (const char* opt : {"--version", "-V"}) {
         auto v = Session{"version", "", {opt}, {}}.run();
         EXPECT_EQ(v.exit_status, 0) << opt;
-        EXPECT_EQ(v.out, "Kurvanta version 127\n") << opt;
+        // The GNU form: name and version, then the copyright and the licence.
+        EXPECT_EQ(v.out.rfind("kurvanta 127\nCopyright (C) ", 0), 0u) << v.out;
+        EXPECT_NE(v.out.find("\nLicense "), std::string::npos) << v.out;
     }
     for (const char* opt : {"--help", "-h"}) {
         auto h = Session{"help", "", {opt}, {}}.run();
         EXPECT_EQ(h.exit_status, 0) << opt;
         EXPECT_EQ(h.out.rfind("usage: kurvanta [options] [--] [data file ...]\n", 0), 0u) << h.out;
-        for (const char* listed : {"--headless", "--keys FILE", "--card N", "-h, --help"})
+        for (const char* listed : {"--headless", "--keys FILE", "--card N", "-h, --help",
+                                   "man kurvanta", "Exit status: 0 ", "; 1 ", "; 2 ", "; 3 "})
             EXPECT_NE(h.out.find(listed), std::string::npos) << listed;
         EXPECT_EQ(h.err, "");
     }

@@ -2,8 +2,7 @@
 # The installed tree: `cmake --install` into a temporary prefix gives both programs, the man page,
 # the desktop entry and its icon. The installed program runs a key script headless and hands a
 # window run to the installed kurvanta-window (also when started through a symbolic link); the
-# man page renders without a warning and names every option and key-script token; the desktop
-# entry passes desktop-file-validate.
+# man page renders without a warning; the desktop entry passes desktop-file-validate.
 #   usage: install_test.sh BUILD_DIR SOURCE_DIR
 # Exit status 77 (a skip) when man or desktop-file-validate is missing.
 set -uo pipefail
@@ -62,26 +61,13 @@ for bin in "$prefix/bin/kurvanta" "$work/elsewhere/kurvanta"; do
     [[ -n $err ]] || fail "$bin without a display said nothing"
 done
 
-# The man page: no warning from man, and every option of --help and every key-script token is in
-# it (so neither can be added without it).
-# (checked as Debian's lintian checks a man page)
+# The man page renders without a warning from man, as Debian's lintian checks it (that it names
+# every option and key-script token is manual_test's).
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
     "$man_page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "man --warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | sed 's/.\x08//g')
 [[ $text == *"kurvanta [options] [--] [data-file ...]"* ]] || fail "the man page has no synopsis"
-mapfile -t options < <("$prefix/bin/kurvanta" --help | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-z-]*' |
-    sed 's/^[ ,]*//' | sort -u)
-((${#options[@]} >= 10)) || fail "--help lists only ${#options[@]} options: ${options[*]}"
-for o in "${options[@]}"; do
-    grep -qF -- "$o" <<<"$text" || fail "the man page does not name the option $o"
-done
-mapfile -t tokens < <(grep -oE '\{"[A-Z0-9]+", (true|false)' "$src/src/platform/key_names.h" |
-    grep -oE '[A-Z0-9]+' | grep -v -e '^true$' -e '^false$')
-((${#tokens[@]} >= 20)) || fail "only ${#tokens[@]} key tokens found in key_names.h"
-for t in "${tokens[@]}" PRTSC AHEAD SNAP; do
-    grep -qF "<$t" <<<"$text" || fail "the man page does not name the key-script token <$t>"
-done
 for status in 0 1 2 3; do
     grep -qE "^ +$status +[A-Z]" <<<"$text" || fail "the man page does not explain exit status $status"
 done
