@@ -27,7 +27,8 @@ void write_snapshot(const Screen& screen, Transcript* transcript, const std::str
 
 HeadlessKeyboard::HeadlessKeyboard(std::vector<ScriptItem> items, Screen& screen,
                                    Transcript* transcript)
-    : queue_(std::move(items),
+    : awaited_(items),
+      queue_(std::move(items),
              [this](const ScriptItem& it) {
                  if (it.kind == ScriptItem::Kind::snap)
                      write_snapshot(screen_, transcript_, it.name);
@@ -47,8 +48,19 @@ std::string HeadlessKeyboard::hand_out(std::string key) {
     return key;
 }
 
-FileState awaited_from(const FileWatch* watch, const std::string& name) {
-    return watch && watch->follows(watch_key(name)) ? watch->known(name) : FileState::of(name);
+AwaitedFiles::AwaitedFiles(const std::vector<ScriptItem>& items) {
+    for (const ScriptItem& it : items)
+        if (it.kind == ScriptItem::Kind::change && !seen_.count(it.name))
+            seen_[it.name] = FileState::of(it.name);
+}
+
+bool AwaitedFiles::wait(const FileWatch* watch, const std::string& name,
+                        const std::function<void(double)>& rest) {
+    const FileState from =
+        watch && watch->follows(watch_key(name)) ? watch->known(name) : seen_[name];
+    const bool changed = wait_for_change(name, from, change_wait_limit, rest);
+    seen_[name] = FileState::of(name);
+    return changed;
 }
 
 // The writer is another process: the wait is a real one, and the virtual clock moves on with it.
@@ -57,7 +69,7 @@ void HeadlessKeyboard::await_change(const std::string& name) {
         std::this_thread::sleep_for(std::chrono::duration<double>(s));
         if (clock_) clock_->sleep(s);
     };
-    if (!wait_for_change(name, awaited_from(watch_, name), change_wait_limit, rest))
+    if (!awaited_.wait(watch_, name, rest))
         throw std::runtime_error("key script: " + name + " did not change within " +
                                  std::to_string(int(change_wait_limit)) + " s");
 }

@@ -2,6 +2,8 @@
 // transcript of what happened.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,22 @@
 #include "platform/print_screen.h"
 
 namespace kv {
+
+// How long a key script's <CHANGED> waits for its file before the run fails.
+constexpr double change_wait_limit = 30;
+
+// The files a script's <CHANGED> marks wait for, each as the run last saw it: at the start of the
+// run, then after each wait for it; where the watch follows the file, as the program last read it.
+class AwaitedFiles {
+  public:
+    explicit AwaitedFiles(const std::vector<ScriptItem>& items);
+    // Waits until the file has changed and rested; false when change_wait_limit passed first.
+    bool wait(const FileWatch* watch, const std::string& name,
+              const std::function<void(double)>& rest);
+
+  private:
+    std::map<std::string, FileState> seen_;
+};
 
 class HeadlessClock : public Clock {
   public:
@@ -36,6 +54,7 @@ class HeadlessKeyboard : public Keyboard {
   private:
     std::string hand_out(std::string key);
     void await_change(const std::string& name);
+    AwaitedFiles awaited_;  // before queue_, which takes the items
     ScriptQueue queue_;
     std::string clipboard_;
     Screen& screen_;
@@ -57,11 +76,6 @@ class HeadlessSound : public Sound {
 // Writes NAME.png and NAME.txt of the screen and records "snap NAME".
 void write_snapshot(const Screen& screen, Transcript* transcript, const std::string& name);
 
-// How long a key script's <CHANGED> waits for its file before the run fails.
-constexpr double change_wait_limit = 30;
 
-// The file of a script's <CHANGED> as the program knows it: the watch's state of it where the
-// watch follows it, else the state it has now.
-FileState awaited_from(const FileWatch* watch, const std::string& name);
 
 }  // namespace kv

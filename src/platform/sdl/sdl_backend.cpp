@@ -38,6 +38,7 @@ class SdlKeyboard : public Keyboard {
     SdlKeyboard(SdlEvents& events, Screen& screen, std::vector<ScriptItem> script,
                 Transcript* transcript)
         : events_(events),
+          awaited_(script),
           script_(std::move(script),
                   [this, &screen, &events, transcript](const ScriptItem& it) {
                       if (it.kind == ScriptItem::Kind::snap)
@@ -124,7 +125,7 @@ class SdlKeyboard : public Keyboard {
     // The script waits for another process to change a file; the window stays alive meanwhile.
     void await_change(const std::string& name) {
         auto rest = [this](double s) { events_.wait(s); };
-        if (!wait_for_change(name, awaited_from(watch_, name), change_wait_limit, rest))
+        if (!awaited_.wait(watch_, name, rest))
             throw std::runtime_error("key script: " + name + " did not change within " +
                                      std::to_string(int(change_wait_limit)) + " s");
     }
@@ -136,6 +137,7 @@ class SdlKeyboard : public Keyboard {
     }
 
     SdlEvents& events_;
+    AwaitedFiles awaited_;  // before script_, which takes the items
     ScriptQueue script_;
     Transcript* transcript_;
     Steady::time_point last_pump_ = Steady::now();
