@@ -1,17 +1,23 @@
-// Starts a program and times its window's first frame: the moment a top-level window whose name
-// begins with a given prefix is viewable and shows something other than the root's colour (set to
-// one no program here draws) at its centre. Prints the time and the program's resident memory then
-// and a while later. With SETTLE_SECONDS 0 the program is killed at its first frame.
+// Starts a program and times its window's first frame that shows its picture: the moment a
+// top-level window whose name begins with a given prefix is viewable, shows something other than
+// the root's colour (set to one no program here draws) at its centre, and is not one colour all
+// over (a window cleared but not drawn on yet; Kurvanta's first such frame shows its title).
+// Prints the time and the program's resident memory then and a while later. With SETTLE_SECONDS
+// 0 the program is killed at that frame.
 //   usage: first_frame SETTLE_SECONDS NAME_PREFIX COMMAND [ARG ...]
 // Output, one line: first-frame ms, VmRSS kB and threads at the first frame, VmRSS kB and VmHWM kB
 // and threads after SETTLE_SECONDS. Exit status 1 when no frame came within 20 s.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +74,85 @@ bool centre_pixel(Display* d, Window w, unsigned long& pixel) {
     return true;
 }
 
+// The window's pixels as the screen shows them, read through shared memory: a plain XGetImage
+// of a whole window takes some 3 ms, too coarse for the frame's time.
+class Grab {
+  public:
+    explicit Grab(Display* d) : d_(d) {}
+    ~Grab() { release(); }
+
+    void release() {
+        if (attached_) XShmDetach(d_, &shm_);
+        attached_ = false;
+        if (img_) {
+            if (img_->data) shmdt(img_->data);
+            img_->data = nullptr;
+            XDestroyImage(img_);
+        }
+        img_ = nullptr;
+    }
+
+    // Makes ready for the window's size, before its first frame comes: setting up the shared
+    // memory takes a few ms.
+    bool fit(Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a) || a.width < 1 || a.height < 1) return false;
+        if (img_ && img_->width == a.width && img_->height == a.height) return true;
+        release();
+        return make(a);
+    }
+
+    // Whether the window, fitted before, holds more than one colour.
+    bool drawn_on(Window w) {
+        if (!img_) return false;
+        int x, y;
+        Window child;
+        XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+        if (!XShmGetImage(d_, DefaultRootWindow(d_), img_, x, y, AllPlanes)) return false;
+        const std::uint32_t mask =
+            std::uint32_t(img_->red_mask | img_->green_mask | img_->blue_mask);
+        std::uint32_t first;
+        std::memcpy(&first, img_->data, 4);
+        first &= mask;
+        for (int j = 0; j < img_->height; ++j) {
+            const char* row = img_->data + std::ptrdiff_t(j) * img_->bytes_per_line;
+            for (int i = 0; i < img_->width; ++i) {
+                std::uint32_t v;
+                std::memcpy(&v, row + 4 * i, 4);
+                if ((v & mask) != first) return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    bool make(const XWindowAttributes& a) {
+        img_ = XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)),
+                               unsigned(DefaultDepth(d_, DefaultScreen(d_))), ZPixmap, nullptr,
+                               &shm_, unsigned(a.width), unsigned(a.height));
+        if (!img_ || img_->bits_per_pixel != 32) return release(), false;
+        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(img_->bytes_per_line) * unsigned(a.height),
+                            IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return release(), false;
+        void* at = shmat(shm_.shmid, nullptr, 0);
+        if (at == reinterpret_cast<void*>(-1)) {
+            shmctl(shm_.shmid, IPC_RMID, nullptr);
+            return release(), false;
+        }
+        shm_.shmaddr = img_->data = static_cast<char*>(at);
+        shm_.readOnly = False;
+        attached_ = XShmAttach(d_, &shm_);
+        XSync(d_, False);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+        return attached_ || (release(), false);
+    }
+
+    Display* d_;
+    XImage* img_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool attached_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +188,7 @@ int main(int argc, char** argv) {
         execvp(argv[3], argv + 3);
         _exit(127);
     }
+    Grab grab(d);
     double ms = -1;
     long rss_at_frame = -1, threads_at_frame = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
@@ -112,7 +198,7 @@ int main(int argc, char** argv) {
         }
         Window w = find_window(d, prefix);
         unsigned long px;
-        if (w && centre_pixel(d, w, px) && px != root_pixel) {
+        if (w && grab.fit(w) && centre_pixel(d, w, px) && px != root_pixel && grab.drawn_on(w)) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             rss_at_frame = status_field(pid, "VmRSS");
             threads_at_frame = status_field(pid, "Threads");
@@ -136,6 +222,7 @@ int main(int argc, char** argv) {
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    grab.release();
     XCloseDisplay(d);
     if (ms < 0) {
         std::fprintf(stderr, "first_frame: no frame of a window named %s... within 20 s\n", prefix);

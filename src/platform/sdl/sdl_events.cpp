@@ -181,8 +181,8 @@ void SdlEvents::wait(double seconds) {
     if (first_wait_) {
         std::function<void()> hook = std::move(first_wait_);
         first_wait_ = nullptr;
+        video_.present(0);  // the first frame first: the first look at the events takes a while
         pump();
-        video_.present(0);
         hook();
     }
     if (video_.due()) seconds = std::min(seconds, repaint_wait);

@@ -3,7 +3,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +15,28 @@
 namespace kv {
 
 namespace {
+
+// Under a UTF-8 locale Xlib reads a table of some 5700 compose sequences each time a window
+// opens, unless it may keep a compiled copy: a folder in the user's cache lets it (it keeps none
+// for root). A folder the user gave, or ~/.compose-cache, which Xlib uses itself, stands.
+void let_xlib_keep_compose_table() {
+    if (std::getenv("XCOMPOSECACHE")) return;
+    const char* home = std::getenv("HOME");
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    std::string dir;
+    if (cache && *cache == '/')
+        dir = cache;
+    else if (home && *home == '/')
+        dir = std::string(home) + "/.cache";
+    else
+        return;
+    struct stat st;
+    if (home && stat((std::string(home) + "/.compose-cache").c_str(), &st) == 0) return;
+    mkdir(dir.c_str(), 0700);
+    dir += "/kurvanta";
+    mkdir(dir.c_str(), 0700);
+    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
 
 // The first size of the window: the largest 4:3 that fits a good part of the desktop.
 void first_size(int& w, int& h) {
@@ -29,6 +54,7 @@ void first_size(int& w, int& h) {
 }  // namespace
 
 SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
+    let_xlib_keep_compose_table();
     // The display's libraries may talk on stderr as they start; what fails is said below.
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -64,7 +90,8 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot draw into the window: " + why);
     }
-    present(0);
+    // No frame yet: the first one, which sets up the window's pixels and takes a few ms, shows
+    // the title when the program first waits.
 }
 
 SdlVideo::~SdlVideo() {
@@ -119,13 +146,16 @@ bool SdlVideo::present(double min_interval) {
     std::uint64_t now = SDL_GetTicks64();
     if (now - last_present_ms_ < std::uint64_t(min_interval * 1000)) return false;
     last_present_ms_ = now;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    int ow, oh;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const ViewRect v = fit_4_3(ow, oh);
+    // Black bars beside the picture; a picture that fills the window needs none.
+    if (!screen_.is_open() || v.w != ow || v.h != oh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (screen_.is_open()) {
         upload();
-        int ow, oh;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        ViewRect v = fit_4_3(ow, oh);
         SDL_Rect dst{v.x, v.y, v.w, v.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
