@@ -3,26 +3,37 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/store_state.h"
+#include "data/file_reading.h"
 #include "platform/line_reader.h"
 
 namespace kv {
 
 // The field after the one at position p (from 1) of a line: the position after the next
-// separator (one TAB or one comma with any blanks around it, or a run of blanks alone); 0 when
-// no field follows.
+// separator, one TAB or one comma with any blanks around it, or a run of blanks alone; 0 when
+// no field follows. A value padded with a blank before its TAB stays one field ("1\t1.5\t2 \t2.4"
+// is four), and two TABs or two commas enclose an empty field.
 int next_field(std::string_view line, int p);
+
+// The same from a position from 0: where the field that starts there ends, and where the next
+// one starts (npos: none follows).
+struct FieldSpan {
+    std::size_t end, next;
+};
+FieldSpan field_span(std::string_view line, std::size_t from);
 
 // The number of fields of a line: the one at its first non-blank position (or at its end) and
 // every further one next_field finds. Capped at 32767.
 int count_fields(std::string_view line);
 
 // Whether a field begins a number by the numeric reading rule: a sign at most, then a digit, or
-// a point and a digit. A field that does not reads as 0, and a line of such fields is no data.
+// a point and a digit.
 bool begins_number(std::string_view field);
 
 // A file name as typed, without the blanks at its end (and before a "/N" at its end), as DOS
@@ -42,8 +53,8 @@ class LineCursor {
     std::size_t pos_;
 };
 
-// The lines of a data file as the reader takes them, counted from 1. The line taken last can be
-// given back, so that the layout looks at the first data line and the points still read it.
+// The lines of a data file as the reader takes them, counted from 1. Lines taken can be given
+// back, so that the reading is decided from the first data lines and the points still read them.
 class DataText {
   public:
     explicit DataText(std::string_view text) : own_(std::in_place, text), lines_(&*own_) {}
@@ -51,19 +62,21 @@ class DataText {
     DataText(const DataText&) = delete;
     DataText& operator=(const DataText&) = delete;
 
-    bool eof() { return !held_ && lines_->eof(); }
-    std::string_view next();             // valid until the next call of next, eof or rewind
-    void give_back();                    // next() gives the same line again
+    bool eof() { return again_.empty() && lines_->eof(); }
+    std::string_view next();  // valid until the next call of next, eof or rewind
+    // next() gives these lines again, the last line taken being the last of them.
+    void give_back(std::vector<std::string> lines);
     void rewind();                       // back to the first line
     long line() const { return line_; }  // the number of the line next() gave last
 
-    long skipped = 0;  // lines without numbers passed over
+    long skipped = 0;                    // lines without numbers passed over
+    std::optional<FileReading> reading;  // how the data lines are read, once decided
 
   private:
     std::optional<LineReader> own_;
     LineReader* lines_;
-    std::string_view last_;
-    bool held_ = false;
+    std::deque<std::string> again_;
+    std::string current_;
     long line_ = 0;
 };
 
@@ -71,8 +84,9 @@ class DataText {
 // 1000 lines: then the text is read again from its first line, all of it data, and ncomments is 0.
 bool take_comments(Store& st, DataText& f);
 
-// The layout of the first data line (the first that holds a number) into ncolumns(set) and
-// tabsep(set); the line is given back for the points. False when there is no such line.
+// The reading of the data lines (decided from the first of them) and the layout it gives into
+// ncolumns(set) and tabsep(set); the lines are given back for the points. False when there is
+// no data line.
 bool take_layout(Store& st, int set, DataText& f);
 
 struct PointsRead {
@@ -81,30 +95,34 @@ struct PointsRead {
     long too_large_line = 0;  // the line of a number that fits no single-precision value
     bool bad_column = false;  // xcolumn or ycolumn outside 1 ... column_limit
     long skipped = 0;         // lines without numbers passed over (a '#' first, or no number)
-    long no_value = 0;        // records left out for a nan, inf, NA or #N/A as their X or Y
+    long no_value = 0;        // records left out for a missing value as their X or Y
     long across_lines = 0;    // points of a stream of numbers made of numbers of two lines
+    long notes = 0;           // records of a table with words after their numbers
+    long remarks = 0;         // of the lines skipped, the remark lines of a table
+    long header = 0;          // of the lines skipped, the header lines of a table
+    FileReading reading;      // how the file was read
 };
 
 // The highest column a set's X or Y may be taken from.
 int column_limit(const Store& st, int set);
 
 // The points of the file into xwork, ywork (1 ... count) with the set's columns, scales, shifts
-// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. Lines without
-// numbers are no records; a field that begins no number in a line that holds one reads as 0.
-// Reading stops at the first record after the work arrays are full. A refused file (too large
-// a number, a bad column) leaves readcount(set) at 0.
+// and every-Nth rule, sorted by X when sortflag is "Y"; readcount(set) := count. A record whose
+// X or Y holds no number gives no point. Reading stops at the first record after the work arrays
+// are full. A refused file (too large a number, a bad column) leaves readcount(set) at 0.
 PointsRead take_points(Store& st, int set, DataText& f);
 
-// A number of a data file by the numeric reading rule; false when it fits no single-precision
-// value. used: where the number ended (0 when the text begins no number, which reads as 0).
+// A number of a data file by the numeric reading rule, the single nearest it; false when it fits
+// no single-precision value. used: where the number ended (0 when the text begins no number,
+// which reads as 0).
 bool file_value(std::string_view text, float& value, std::size_t& used);
 
 // The store's value of a value read on a logarithmic axis: log10 in double, held as a single.
 float log_store_value(float x);
 
-// A data value as the writer writes it: the six-digit num_text text with the exponent directly
-// after the E when it reads back as the value, else the shortest with 7, 8 or 9 significant
-// digits that does. Values beyond the single range keep the six-digit text.
+// A data value as the writer writes it: num_text_exact with the exponent directly after the E
+// (num_text's text where it reads back as the value, else the shortest that does). Values
+// beyond the single range keep the six-digit text.
 std::string file_number(double x);
 
 // The same for a store value v of a logarithmic axis: a text for 10^v that reads back, through

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/data_file.h"
+#include "data/file_reading.h"
 #include "data/exchange_sort.h"
 #include "data/data_menu.h"
 #include "data/store.h"
@@ -295,10 +296,15 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         ui.show_message("Only the first 16300 points were read");
     st.truncation_told[c] = r.truncated;
     if (!admit_file(p)) return;
-    // Headers and remarks are no data; the user is told how many lines were left out, how many
-    // points had no value, and how many a stream of numbers made of two lines. (A pass reading
-    // the set again has told it before.)
-    if (new_set && (r.skipped > 0 || r.no_value > 0 || r.across_lines > 0)) {
+    // A file read as a table says how; one in the program's own format tells how many lines were
+    // left out, how many points had no value, and how many a stream of numbers made of two
+    // lines. (A pass reading the set again has told it before.)
+    if (!new_set) return;
+    if (r.reading.table) {
+        ui.clear_status_row();
+        ui.print(reading_summary(r.reading, {r.header, r.remarks, r.skipped - r.header - r.remarks,
+                                            r.notes, r.no_value}).substr(0, 79));
+    } else if (r.skipped > 0 || r.no_value > 0 || r.across_lines > 0) {
         ui.clear_status_row();
         std::string told;
         auto tell = [&](const char* what, long n) {
