@@ -66,12 +66,14 @@ struct Fit {
 
 Fit fit_of(const std::vector<std::string_view>& lines, const FileReading& r) {
     Fit f;
-    std::map<int, int> shapes;
+    std::map<int, std::pair<int, std::size_t>> shapes;  // cells: lines, the last line's index
     std::string_view cells[most_cells];
     bool quoted[most_cells];
-    for (std::string_view line : lines) {
+    for (const std::string_view& line : lines) {
         const int n = split_cells(line, r, cells, most_cells, quoted);
-        ++shapes[n];
+        auto& shape = shapes[n];
+        ++shape.first;
+        shape.second = std::size_t(&line - lines.data());
         bool all = n > 0;
         for (int i = 0; i < std::min(n, most_cells); ++i) {
             float v;
@@ -83,8 +85,15 @@ Fit fit_of(const std::vector<std::string_view>& lines, const FileReading& r) {
         }
         f.all_numbers += all;
     }
-    for (const auto& [n, count] : shapes)
-        if (count >= f.same_shape) f.same_shape = count, f.columns = n;
+    // The shape of most lines; of two as common, the one that lasts longer, after a header.
+    std::size_t last = 0;
+    for (const auto& [n, shape] : shapes) {
+        if (shape.first > f.same_shape || (shape.first == f.same_shape && shape.second > last)) {
+            f.same_shape = shape.first;
+            f.columns = n;
+            last = shape.second;
+        }
+    }
     f.shaped = f.columns >= 2;
     return f;
 }
@@ -247,6 +256,9 @@ std::string reading_summary(const FileReading& r, const TableCounts& counts) {
         }
         parts.push_back(t + " text");
     }
+    if (r.xcolumn != 0)
+        parts.push_back("X and Y from columns " + int_text(r.xcolumn) + " and " +
+                        int_text(r.ycolumn));
     counted(counts.remarks, "remark line", "remark lines");
     counted(counts.skipped, "line skipped", "lines skipped");
     counted(counts.notes, "note after the numbers", "notes after the numbers");

@@ -17,6 +17,8 @@ struct FileReading {
     int header_lines = 0;  // of a table: the data lines at its start that are its header
     int columns = 0;       // of a table: the cells of most of its lines
     std::uint32_t text_columns = 0;  // of a table: bit j - 1 for a column j of words
+    // Of a table whose first columns are text: the columns X and Y were taken from instead.
+    int xcolumn = 0, ycolumn = 0;
 };
 
 // How many data lines decide a file's reading, and how many bytes of them at most.

@@ -80,7 +80,7 @@ std::string grouped(std::string_view t, char mark, bool one_group) {
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t lead = i;
     while (i < t.size() && i - lead < 3 && is_digit(t[i])) ++i;
-    if (i == lead || i == t.size() || t[i] != group) return {};
+    if (i == lead || t[lead] == '0' || i == t.size() || t[i] != group) return {};
     std::string out(t.substr(0, i));
     int groups = 0;
     while (i + 3 < t.size() && t[i] == group && is_digit(t[i + 1]) && is_digit(t[i + 2]) &&

@@ -361,6 +361,20 @@ bool take_layout(Store& st, int set, DataText& f) {
         if (number) break;
     }
     if (!number) return false;
+    // X and Y at first from the first two columns of numbers, where a first column is text (a
+    // name or a date): read from it, no line would give a point.
+    auto text = [&](int j) { return j >= 1 && j <= 32 && (rd.text_columns >> (j - 1)) & 1; };
+    if (st.xcolumn[s] == 1 && st.ycolumn[s] == 2 && (text(1) || text(2))) {
+        int found[2] = {0, 0}, k = 0;
+        for (int j = 1; j <= std::min(rd.columns, maxcolumns) && k < 2; ++j)
+            if (!text(j)) found[k++] = j;
+        if (k == 2) {
+            st.xcolumn[s] = std::int16_t(found[0]);
+            st.ycolumn[s] = std::int16_t(found[1]);
+            f.reading->xcolumn = found[0];
+            f.reading->ycolumn = found[1];
+        }
+    }
     st.tabsep[s] = rd.separator == '\t';
     st.ncolumns[s] = std::int16_t(std::min(rd.columns, int(std::numeric_limits<std::int16_t>::max())));
     return true;

@@ -67,7 +67,7 @@ TEST(CountFields, FirstDataLineGivesTheColumns) {
         {"1\t2\t3\t4", 4},
         {"7", 1},
         {"", 1},
-        {"1,2 3,4", 2},  // decimal commas in fields apart by blanks
+        {"1,2 3,4", 4},  // commas are separators in the program's own format
         {"1, 2 3, 4", 4},
         {"1 ,2", 2},
         {"1\t2 ", 2},  // a trailing blank is no field
@@ -405,57 +405,50 @@ TEST(TakePoints, PointsAcrossLineEndsAreCounted) {
     }
 }
 
-// Lines that hold numbers apart by blanks and nothing else are read straight; every other line
-// item by item. Both must give the same points: each random file is read as it is and with a
-// remark after every line that holds more than blanks, which sends each line through the items
-// and changes nothing else.
+// Lines of numbers apart by blanks go to the stream at once; the same numbers apart by commas are
+// read item by item. Both are the program's own format and must give the same points, counts and
+// refusals, with and without every Nth point.
 TEST(TakePoints, PlainLinesReadAsItemByItem) {
     std::mt19937 rng(11);
     const std::vector<std::string> numbers = {"1", "-2", "+3.5", ".25", "5.", "-0", "1e5", "2.5E-3",
                                               "1.234567", "0.00122699", "-7.5e+30", "1e39", "-1e39",
                                               "123456789", "1.0D+00", "3.40282357e38"};
-    const std::vector<std::string> others = {"x", "5V", "-", "nan", "\"3\"", ",", ",,", "5e",
-                                             "#", "NA", "1,5", "\"a b\"", "--", "*"};
-    const std::vector<std::string> gaps = {" ", "  ", "\t", " \t "};
-    auto line = [&] {
-        std::string l = rng() % 4 == 0 ? gaps[rng() % gaps.size()] : "";
-        const int items = int(rng() % 6);
-        for (int k = 0; k < items; ++k) {
-            if (k > 0) l += gaps[rng() % gaps.size()];
-            l += rng() % 8 == 0 ? others[rng() % others.size()] : numbers[rng() % numbers.size()];
-        }
-        if (rng() % 6 == 0) l += gaps[rng() % gaps.size()];
-        return l;
-    };
+    const std::vector<std::string> gaps = {" ", "  ", "    "}, commas = {",", ", ", " , "};
     for (int file = 0; file < 3000; ++file) {
-        std::string plain, remarked;
+        std::string blanks, with_commas;
         // Now and then a file that runs past the store, for the end of the work arrays.
         const int lines = file % 500 == 7 ? kv::maxpoints + 5 : 1 + int(rng() % 40);
         for (int k = 0; k < lines; ++k) {
-            // The first line is numbers apart by blanks, so that the file is a stream of numbers
-            // (a file of TABs, commas or semicolons is read line by line, never straight).
-            std::string l = file % 500 == 7 && k < kv::maxpoints - 3 ? "1 2" : line();
-            if (k == 0) {
-                l = numbers[rng() % numbers.size()];
-                for (int more = int(rng() % 3); more >= 0; --more)
-                    l += " " + numbers[rng() % 10];
+            std::vector<std::string> items;
+            if (file % 500 == 7 && k < kv::maxpoints - 3) {
+                items = {"1", "2"};
+            } else {
+                for (int n = int(rng() % (k == 0 ? 4 : 6)) + (k == 0); n > 0; --n)
+                    items.push_back(numbers[rng() % (k == 0 ? 10 : numbers.size())]);
             }
-            plain += l + "\n";
-            // A line of blanks alone stays one: as a remark it would count for no Nth point.
-            const std::size_t last = l.find_last_not_of(" \t");
-            remarked += last == std::string::npos ? l + "\n" : l.substr(0, last + 1) + " #\n";
+            std::string b = rng() % 4 == 0 ? gaps[rng() % gaps.size()] : "";
+            std::string c = b;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i > 0) b += gaps[rng() % gaps.size()], c += commas[rng() % commas.size()];
+                b += items[i];
+                c += items[i];
+            }
+            blanks += b + "\n";
+            with_commas += c + "\n";
         }
         const int nth = rng() % 5 == 0 ? 2 : 1;
         Fixture a, b;
         a.st->nthpoint[1] = b.st->nthpoint[1] = std::int16_t(nth);
-        const kv::PointsRead ra = a.read(plain, false), rb = b.read(remarked, false);
-        ASSERT_EQ(a.st->ncolumns[1], b.st->ncolumns[1]) << plain;
-        ASSERT_EQ(a.points(), b.points()) << plain;
-        ASSERT_EQ(ra.count, rb.count) << plain;
-        ASSERT_EQ(ra.too_large_line, rb.too_large_line) << plain;
-        ASSERT_EQ(ra.truncated, rb.truncated) << plain;
-        ASSERT_EQ(ra.no_value, rb.no_value) << plain;
-        ASSERT_EQ(ra.across_lines, rb.across_lines) << plain;
+        const kv::PointsRead ra = a.read(blanks, false), rb = b.read(with_commas, false);
+        ASSERT_FALSE(ra.reading.table) << blanks;
+        ASSERT_FALSE(rb.reading.table) << with_commas;
+        ASSERT_EQ(a.st->ncolumns[1], b.st->ncolumns[1]) << blanks;
+        ASSERT_EQ(a.points(), b.points()) << blanks;
+        ASSERT_EQ(ra.count, rb.count) << blanks;
+        ASSERT_EQ(ra.too_large_line, rb.too_large_line) << blanks;
+        ASSERT_EQ(ra.truncated, rb.truncated) << blanks;
+        ASSERT_EQ(ra.no_value, rb.no_value) << blanks;
+        ASSERT_EQ(ra.across_lines, rb.across_lines) << blanks;
     }
 }
 
@@ -473,8 +466,8 @@ TEST(TakePoints, NotesAfterTheNumbersAreRemarks) {
          {{1, 2}, {3, 4}, {5, 6}}, {}, {}, 0},
         {"TABs", "1\t2\t// a\n3\t4\t! b\n", 2, {{1, 2}, {3, 4}}, {}, {}, 0},
         {"commas", "1,2,% a\n3,4,// b\n", 2, {{1, 2}, {3, 4}}, {}, {}, 0},
-        // A mark inside an item is no note.
-        {"inside an item", "1 50%\n2 3!\n", 2, {{1, 50}, {2, 3}}, {}, {}, 0},
+        // A mark inside a cell is no remark: the cell is text.
+        {"inside an item", "1 2 50%\n3 4 3!\n", 3, {{1, 2}, {3, 4}}, {}, {}, 0},
     });
 }
 
@@ -513,17 +506,16 @@ TEST(TakePoints, BracketsAroundTheNumbers) {
     });
 }
 
-// Fields apart by blanks with a decimal comma in them ("0,5  1,25", as a decimal-comma
-// spreadsheet's text apart by blanks writes them) are numbers with decimal commas: read as
-// separators, the commas made four numbers of two ("0,5" gave 0 and 5). Commas between the
-// fields keep them separators.
-TEST(TakePoints, DecimalCommasApartByBlanks) {
+// Numbers apart by blanks and commas are the program's own format, whose commas separate numbers:
+// "0,5 1,25" is four numbers, as the program always read it (a decimal comma is read in files
+// apart by TABs or semicolons).
+TEST(TakePoints, CommasApartByBlanksAreSeparators) {
     expect_reads({
-        {"blanks", "0,5 1,25\n1,5 -2,75\n", 2, {{0.5f, 1.25f}, {1.5f, -2.75f}}},
-        {"columns of a fixed width", "   0,500     1,250\r\n   1,000    -2,500\r\n", 2,
-         {{0.5f, 1.25f}, {1, -2.5f}}},
-        {"a whole number among them", "1 0,25\n2 0,5\n", 2, {{1, 0.25f}, {2, 0.5f}}},
-        {"groups of three digits", "1,234.5 2\n1.234,5 3\n", 2, {{1234.5f, 2}, {1234.5f, 3}}},
+        {"blanks", "0,5 1,25\n1,5 -2,75\n", 4, {{0, 5}, {1, 5}}},
+        {"columns of a fixed width", "   0,500     1,250\r\n   1,000    -2,500\r\n", 4,
+         {{0, 500}, {1, 0}}},
+        {"a whole number among them", "1 0,25\n2 0,5\n", 3, {{1, 0}, {2, 0}}},
+        {"groups of three digits", "1,234.5 2\n1.234,5 3\n", 3, {{1, 234.5f}, {1.234f, 5}}},
         {"commas between the fields", "1, 2\n3, 4\n", 2, {{1, 2}, {3, 4}}},
         {"a CSV line", "1,2,3\n4,5,6\n", 3, {{1, 2}, {4, 5}}},
         {"a comma at the end of a field", "1, 2 3\n", 3, {{1, 2}}},
@@ -541,11 +533,12 @@ TEST(TakePoints, NumbersInGroupsOfThreeDigits) {
     const std::vector<Case> cases = {
         {"points and a decimal comma", "1.234,5;2\n12.345.678;3\n-1.000,25;0,5\n",
          {{1234.5f, 2}, {12345678, 3}, {-1000.25f, 0.5f}}},
+        // One decimal mark for the whole file: that of the most cells.
         {"commas and a decimal point", "1,234.5\t2\n1,234,567\t3\n0,5\t1,25\n",
-         {{1234.5f, 2}, {1234567, 3}, {0.5f, 1.25f}}},
+         {{1234.5f, 2}, {1234567, 3}}},
         // No group: a decimal point or comma as before; one group alone is a decimal mark.
         {"no groups", "0.125;1,5\n1.5;0,5\n", {{0.125f, 1.5f}, {1.5f, 0.5f}}},
-        {"groups of two digits are none", "1.25.2026;5\n", {{1.25f, 5}}},
+        {"groups of two digits are none: a date is no number", "1.25.2026;5\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -587,10 +580,11 @@ TEST(TakePoints, QuotedCellsKeepTheirCommas) {
     EXPECT_EQ(names.points(), (Points{{1, 2}, {3, 4}, {5, 6}}));
 }
 
-// A file whose first record holds a comma is read line by line, as every CSV file is meant: an
-// empty cell as X or Y, or a row that ends before its last cells, leaves that row's point out
-// (and says so) instead of moving every later number into the column before its own.
-TEST(TakePoints, CommaFilesAreReadLineByLine) {
+// Numbers apart by commas are the program's own format, one stream of numbers: an empty cell
+// between two commas (or before the first) is a missing value, which gives no point and keeps
+// the later numbers in their columns; a record cut short by the file's end gives no point and is
+// told. A CSV file with a header is a table, read line by line.
+TEST(TakePoints, CommaFilesOfNumbersAreOneStream) {
     struct Case {
         std::string name, text;
         Points points;
@@ -599,14 +593,13 @@ TEST(TakePoints, CommaFilesAreReadLineByLine) {
     const std::vector<Case> cases = {
         {"an empty Y cell", "B,R\n1,2\n2,\n3,4\n", {{1, 2}, {3, 4}}, 1},
         {"an empty X cell", "1,2\n,5\n3,4\n", {{1, 2}, {3, 4}}, 1},
-        {"an empty cell inside", "1,2,3\n4,,6\n7,8,\n", {{1, 2}, {7, 8}}, 1},
+        {"an empty cell inside", "1,2,3\n4,,6\n7,8,\n", {{1, 2}}, 2},
         {"an empty quoted cell", "\"1\",\"2\"\n\"2\",\"\"\n\"3\",\"4\"\n", {{1, 2}, {3, 4}}, 1},
         {"a trailing comma on every row", "1,2,\n3,4,\n", {{1, 2}, {3, 4}}, 0},
-        {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {6, 7}}, 0},
+        {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {5, 6}}, 1},
         {"commas and blanks", "1 , 2\n3,  4\n", {{1, 2}, {3, 4}}, 0},
-        // Without the commas of its empty cells a row is not whole: cut off as the file is
-        // being written, its last number may be cut off too.
-        {"a row short of its last cell", "1,2,3\n4,5\n6,7,8\n", {{1, 2}, {6, 7}}, 1},
+        // Without the commas of their empty cells, rows move the numbers after them, as ever.
+        {"a row short of its last cell", "1,2,3\n4,5\n6,7,8\n", {{1, 2}, {4, 5}}, 1},
         {"a last row cut off", "1,2.5,300\n2,2.3", {{1, 2.5f}}, 1},
     };
     for (const Case& c : cases) {
@@ -616,7 +609,8 @@ TEST(TakePoints, CommaFilesAreReadLineByLine) {
         EXPECT_EQ(fx.points(), c.points);
         EXPECT_EQ(r.no_value, c.no_value);
     }
-    // So in a TAB file: an empty last cell keeps its TAB, a row without it is not whole.
+    // A TAB file is read line by line: an empty last cell keeps its TAB, a row without it is
+    // not whole.
     Fixture tabs;
     const kv::PointsRead r = tabs.read("1\t2\t3\n4\t5\t\n6\t7\n8\t9\t10\n");
     EXPECT_EQ(tabs.points(), (Points{{1, 2}, {4, 5}, {8, 9}}));
@@ -646,7 +640,6 @@ TEST(TakePoints, FieldsOfALine) {
         {"1\t1.5\t2 \t2.4", {1, 1.5f, 2, 2.4f}},  // a blank before a TAB
         {"1\t 1.5\t  2", {1, 1.5f, 2}},           // blanks after a TAB
         {"1 ,  2", {1, 2}},                       // a comma with blanks around it
-        {"1 ,\t2", {1, none, 2}},                 // a comma, then a TAB: an empty field
         {"1\t\t2", {1, none, 2}},                 // two TABs enclose an empty field
         {"1\t2 ", {1, 2}},                        // a trailing blank
         {"1\t2\t", {1, 2}},                       // a trailing TAB
@@ -657,18 +650,18 @@ TEST(TakePoints, FieldsOfALine) {
         // mark; a TAB line, or one with blanks between numbers, is split as always.
         {"0;1,25", {0, 1.25f}},
         {" 1,5 ; -2,5E-1 ;7", {1.5f, -0.25f, 7}},
-        {"1.5;2.5;", {1.5f, 2.5f}},
+        {"1.5;2.5;", {1.5f, 2.5f, none}},  // a spreadsheet's empty last cell
         {"1;;2", {1, none, 2}},
-        {"1 2 ; run 7", {1, 2, 0, 0, 7}},
-        {"1\t2;3", {1, 2}},
+        {"1 2 ; run 7", {1, 2, none, none, 7}},  // apart by blanks: ";" and "run" are text
+        {"1\t2;3", {1, none}},  // a table of TABs: "2;3" is text
         // So do TABs in a TAB line whose fields hold decimal commas and no second comma.
         {"0,5\t1,25", {0.5f, 1.25f}},
         {"1,5\t\t-2,5E-1", {1.5f, none, -0.25f}},
-        {"1,2,3\t4", {1, 2, 3, 4}},
+        {"1,2,3\t4", {1, 2, none}},  // no own-format TAB line: a table of commas
         {"1, 2\t4", {1, 2, 4}},
         // Fields in double quotes are read from inside them.
         {"\"1\",\"2.5\"", {1, 2.5f}},
-        {"\"1\"\t\"2\"\t\"x\"", {1, 2, 0}},
+        {"\"1\"\t\"2\"\t\"x\"", {1, 2, none}},
         {"\"0,5\";\"-1,5\"", {0.5f, -1.5f}},
     };
     for (const Case& c : cases) {
@@ -681,9 +674,11 @@ TEST(TakePoints, FieldsOfALine) {
             fx.st->ycolumn[1] = std::int16_t(
                 1 + std::find_if(c.fields.begin(), c.fields.end(),
                                  [](float v) { return !std::isnan(v); }) - c.fields.begin());
-            fx.read("START\r\n" + c.line + "\r\n");
+            const kv::PointsRead r = fx.read("START\r\n" + c.line + "\r\n");
             ASSERT_EQ(fx.st->ncolumns[1], n);
-            EXPECT_EQ(fx.st->tabsep[1], c.line.find('\t') != std::string::npos);
+            // TAB mode for the own format's TAB lines; a table keeps TABs for its separator.
+            EXPECT_EQ(fx.st->tabsep[1], r.reading.table ? r.reading.separator == '\t'
+                                                        : c.line.find('\t') != std::string::npos);
             const float want = c.fields[std::size_t(j - 1)];
             if (std::isnan(want)) {
                 EXPECT_TRUE(fx.points().empty()) << "column " << j;
@@ -730,31 +725,34 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
          2,
          {{1, 2}},
          1},
-        // Where every line begins with a word, the words read as 0 as before.
+        // A column of labels is text, no label reads as 0: X and Y come from the first two
+        // columns of numbers.
         {"every line begins with a word",
          "# labels first\r\na 1 2\r\nb 3 4\r\n",
          3,
-         {{0, 1}, {0, 3}},
+         {{1, 2}, {3, 4}},
          1},
-        {"one line that begins with a word", "a 1 2\r\n", 3, {{0, 1}}, 0},
+        {"one line that begins with a word", "a 1 2\r\n", 3, {{1, 2}}, 0},
         {"a TAB line with a word", "1\t2\r\noff\t5\r\n", 2, {{1, 2}}, 1},
         // Blank lines and lines of TABs are not counted, and a line of TABs is no point.
         {"empty lines", "1\t2\r\n\t\t\r\n   \r\n\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 0},
         {"signs and points", "- .\r\n-.5 +.5\r\n", 2, {{-0.5f, 0.5f}}, 1},
         // A field that begins with '#' starts a remark to the end of its line: its words are no
-        // fields, so a list-mode stream keeps its pairs and the columns are the numbers before it.
+        // fields, and the columns are the numbers before it. The file is apart by blanks: a line
+        // of commas in it is no record.
         {"remarks after list-mode records",
          "1 2 # first\r\n3 4 #5 6 7\r\n5,6,# x\r\n",
          2,
-         {{1, 2}, {3, 4}, {5, 6}},
-         0},
+         {{1, 2}, {3, 4}},
+         1},
         {"a remark after a TAB record", "1\t2\t# ok\r\n3\t4\t#\r\n", 2, {{1, 2}, {3, 4}}, 0},
         {"a remark of a TAB line, then no number",
          "1\t2\r\nx\t# 5\r\n3\t4\r\n",
          2,
          {{1, 2}, {3, 4}},
          1},
-        {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{1, 2}, {4, 5}}, 0},
+        // A '#' inside a cell is no remark, and the cell no number.
+        {"a '#' inside a field is no remark", "1 2#3\r\n4 5\r\n", 2, {{4, 5}}, 1},
         // Grace's directives and set ends: numbers after an '@' are no points.
         {"a Grace project",
          "# Grace project file\n@version 50125\n@    world 0, 0, 10, 10\n@target G0.S0\n"
@@ -824,13 +822,13 @@ TEST(TakePoints, WordsForNoValueGiveNoPoint) {
          {{1, 2.5f}, {4, 3.125f}}, 3},
         {"R's NA, quoted", "\"t\",\"U\"\n1,2\n2,\"NA\"\n3,4\n", {{1, 2}, {3, 4}}, 1},
         {"a spreadsheet's #N/A keeps the pairs", "1,2\n2,#N/A\n4,5\n", {{1, 2}, {4, 5}}, 1},
-        {"#N/A in TAB mode", "1\t2\n#n/a\t3\n4\t5\n", {{1, 2}, {4, 5}}, 0},
+        {"#N/A in TAB mode", "1\t2\n#n/a\t3\n4\t5\n", {{1, 2}, {4, 5}}, 1},
         {"n/a and Infinity", "1\t2\nn/a\t3\n4\tInfinity\n5\t6\n", {{1, 2}, {5, 6}}, 2},
         {"in a column not read", "1 2 nan\n3 4 inf\n", {{1, 2}, {3, 4}}, 0},
-        // A spreadsheet's error values are no remark: the columns after them stay in place (a
-        // line that begins with '#' is a remark all the same, as for #N/A).
+        // A spreadsheet's error values are no remark, also first in a line: the columns after
+        // them stay in place.
         {"a spreadsheet's error values", "1,2,3\n2,#DIV/0!,4\n#VALUE!,5,6\n3,#num!,7\n4,5,6\n",
-         {{1, 2}, {4, 5}}, 2},
+         {{1, 2}, {4, 5}}, 3},
         {"an error value in list mode", "1 2\n2 #REF!\n4 5\n", {{1, 2}, {4, 5}}, 1},
         {"dashes, asterisks and question marks", "1 2\n2 -\n3 ---\n4 ********\n5 ?\n6 7\n",
          {{1, 2}, {6, 7}}, 4},
@@ -841,8 +839,7 @@ TEST(TakePoints, WordsForNoValueGiveNoPoint) {
         {"the infinity and NaN of older Windows programs",
          "1 2\n2 1.#INF\n3 -1.#IND\n4 1.#QNAN0\n1.#INF00 5\n6 7\n", {{1, 2}, {6, 7}}, 4},
         {"the same in a CSV file", "1,2\n2,-1.#INF\n3,4\n1.#SNAN,5\n", {{1, 2}, {3, 4}}, 2},
-        {"a word that says nothing of the value still reads as 0", "1 2\n3 x\n",
-         {{1, 2}, {3, 0}}, 0},
+        {"a word where a number belongs gives no point", "1 2\n3 x\n", {{1, 2}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1136,6 +1133,91 @@ TEST(TakePoints, SameInEveryLocale) {
     EXPECT_EQ(de.points(), c.points());
     EXPECT_EQ(de.points()[0], (std::pair<float, float>{1.5f, 2.5f}));
     EXPECT_NEAR(de.points()[1].first, 0.1234568, 1e-7);
+}
+
+}  // namespace
+
+namespace {
+
+// How files are read, the program's own format and others: each file as its lines (joined with
+// CR LF), the columns taken, and the points, columns and counts it must give.
+struct FileCase {
+    std::string name;
+    std::vector<std::string> lines;
+    int xcolumn = 1, ycolumn = 2;
+    Points points;
+    std::optional<int> ncolumns = {};
+    long notes = 0, no_value = 0;
+    bool table = false;
+};
+
+TEST(FileReadings, OwnFormatAndTables) {
+    const std::vector<FileCase> cases = {
+        // The own format: a stream of numbers whatever the line breaks.
+        {"commas, three to a record", {"START", "1,10,100", "2,20", "200,3", "30,300"}, 1, 2,
+         {{1, 10}, {2, 20}, {3, 30}}, 3},
+        {"commas, more on a line", {"START", "1,2", "3,4,5,6,7,8"}, 1, 2,
+         {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 2},
+        {"a blank and a comma", {"START", "1 2,3", "4 5,6"}, 1, 2, {{1, 2}, {4, 5}}, 3},
+        {"blanks over line ends", {"START", "1 10", "2 20 3", "30"}, 1, 2,
+         {{1, 10}, {2, 20}, {3, 30}}, 2},
+        // Tables: the separator alone splits, a column of labels is text.
+        {"a column of names", {"129S1\t5\t6", "A/J\t7\t8", "AKR/J\t9\t10"}, 2, 3,
+         {{5, 6}, {7, 8}, {9, 10}}, 3, 0, 0, true},
+        {"a blank inside a CSV cell", {"x,y,city", "1.5,2.5,New York", "3.5,4.5,Boston"}, 1, 2,
+         {{1.5f, 2.5f}, {3.5f, 4.5f}}, 3, 0, 0, true},
+        {"a note after the numbers",
+         {"1984.20 345.1", "1984.25 346   <- interpolated value, was missing", "1984.30 347.2"},
+         1, 2, {{1984.2f, 345.1f}, {1984.25f, 346}, {1984.3f, 347.2f}}, 2, 1, 0, true},
+        {"a longer first row", {"1\t2\tcalibrated", "3\t4", "5\t6"}, 1, 2,
+         {{1, 2}, {3, 4}, {5, 6}}, 2, 1, 0, true},
+        {"a header that begins with a number", {"300 K sweep", "1 2", "4 5"}, 1, 2,
+         {{1, 2}, {4, 5}}, 2, 0, 0, true},
+        {"a header of numbers and words",
+         {"150,4,setosa,versicolor,virginica", "5.1,3.5,1.4,0.2,0", "4.9,3.0,1.4,0.2,0"}, 1, 2,
+         {{5.1f, 3.5f}, {4.9f, 3}}, 5, 0, 0, true},
+        {"an empty cell", {"1,2,3", "4,,6", "7,8,9"}, 1, 2, {{1, 2}, {7, 8}}, 3, 0, 1},
+        {"semicolons and decimal commas", {"0;1,25", "1;2,5"}, 1, 2, {{0, 1.25f}, {1, 2.5f}}, 2,
+         0, 0, true},
+        {"digits beyond a single", {"839.23203 -5.283460711637234E-004"}, 1, 2,
+         {{839.2320556640625f, -5.283460711637234E-004f}}, 2},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const std::string& l : c.lines) text += l + "\r\n";
+        Fixture fx;
+        fx.st->xcolumn[1] = std::int16_t(c.xcolumn);
+        fx.st->ycolumn[1] = std::int16_t(c.ycolumn);
+        const kv::PointsRead r = fx.read(text);
+        EXPECT_EQ(fx.points(), c.points);
+        if (c.ncolumns) {
+            EXPECT_EQ(fx.st->ncolumns[1], *c.ncolumns);
+        }
+        EXPECT_EQ(r.notes, c.notes);
+        EXPECT_EQ(r.no_value, c.no_value);
+        EXPECT_EQ(r.reading.table, c.table);
+    }
+}
+
+// The status row of a table's reading names its separator, its header and its text columns.
+TEST(FileReadings, Summaries) {
+    auto summary = [](const std::string& text) {
+        Fixture fx;
+        const kv::PointsRead r = fx.read(text, false);
+        return kv::reading_summary(r.reading, {r.header, r.remarks,
+                                               r.skipped - r.header - r.remarks, r.notes,
+                                               r.no_value});
+    };
+    EXPECT_EQ(summary("name,x,y\r\nA,1,2\r\nB,3,4\r\n"),
+              "Read as comma-separated: 1 header line, column 1 text, X and Y from columns 2 and 3");
+    EXPECT_EQ(summary("# T = 4.2 K\n0,5;1\n1;2,5\n1,5;#N/A\n"),
+              "Read as semicolon-separated with decimal commas: 1 remark line, 1 row without a value");
+    EXPECT_EQ(summary("a\tb\tc\td\n1\tx\t2\ty\n3\tz\t4\tw\n"),
+              "Read as TAB-separated: 1 header line, columns 2 and 4 text, X and Y from columns 1 "
+              "and 3");
+    EXPECT_EQ(summary("1 2 x\n3 4 y z\n5 6 w\n"),
+              "Read as blank-separated: column 3 text, 1 note after the numbers");
 }
 
 }  // namespace

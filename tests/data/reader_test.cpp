@@ -142,25 +142,27 @@ TEST(Reader, HeadersAndByteOrderMarks) {
         std::string setname;
         int ncomments;
         Points points;
-        int skipped;  // 0: no message
+        std::string told;  // the status row after the read; empty: none
     };
     const std::vector<Case> cases = {
-        {"mark before START", "\xEF\xBB\xBFrun 7\r\nSTART\r\n1 2\r\n", "M.DAT", 1, {{1, 2}}, 0},
-        {"mark before START alone", "\xEF\xBB\xBFSTART\r\n1 2\r\n", "M.DAT", 0, {{1, 2}}, 0},
+        {"mark before START", "\xEF\xBB\xBFrun 7\r\nSTART\r\n1 2\r\n", "M.DAT", 1, {{1, 2}}, ""},
+        {"mark before START alone", "\xEF\xBB\xBFSTART\r\n1 2\r\n", "M.DAT", 0, {{1, 2}}, ""},
         {"mark and a header",
          "\xEF\xBB\xBF"
          "B [T],R [Ohm]\r\n0.5,12.25\r\n1,12.5\r\n",
          "M.DAT/N",
          0,
          {{0.5f, 12.25f}, {1, 12.5f}},
-         1},
+         "Read as comma-separated: 1 header line"},
         {"remarks of a logger",
          "# logger 4\n# 2024-03-01\n#\n1.5\t2\n2.5\t3\n",
          "M.DAT/N",
          0,
          {{1.5f, 2}, {2.5f, 3}},
-         3},
-        {"numbers only", "1 2\r\n3 4\r\n", "M.DAT/N", 0, {{1, 2}, {3, 4}}, 0},
+         "Read as TAB-separated: 3 remark lines"},
+        {"numbers only", "1 2\r\n3 4\r\n", "M.DAT/N", 0, {{1, 2}, {3, 4}}, ""},
+        {"words amid the numbers", "1 2\r\nEND\r\n3 4\r\n", "M.DAT/N", 0, {{1, 2}, {3, 4}},
+         "Lines without numbers were skipped: 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,11 +178,11 @@ TEST(Reader, HeadersAndByteOrderMarks) {
         EXPECT_EQ(r.work(r.st().readcount[1]), c.points);
         int told = 0;
         for (const std::string& t : r.texts())
-            told += t.rfind("Lines without numbers were skipped: ", 0) == 0;
-        EXPECT_EQ(told, c.skipped > 0 ? 1 : 0);
-        if (c.skipped > 0) {
-            EXPECT_TRUE(
-                r.printed("Lines without numbers were skipped: " + std::to_string(c.skipped)));
+            told += t.rfind("Lines without numbers were skipped: ", 0) == 0 ||
+                    t.rfind("Read as ", 0) == 0;
+        EXPECT_EQ(told, c.told.empty() ? 0 : 1);
+        if (!c.told.empty()) {
+            EXPECT_TRUE(r.printed(c.told));
         }
     }
 }
@@ -435,14 +437,14 @@ TEST(Reader, HostileFiles) {
         Points points;  // empty: refused
     };
     const std::vector<Case> cases = {
-        {"nul",
+        {"nul",  // a cell with a NUL in it is no number
          "START\r\n1 2\r\n3\0"
          "4 5\r\n6\r\n"s,
-         {{1, 2}, {3, 5}}},
-        {"words",  // a line of words only is no record; words beside numbers read as 0, but
-                   // a word for no value (-inf, a lone point) gives no point
-         "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n",
-         {{0, 0}}},
+         {{1, 2}}},
+        {"words",  // a line of words only is no record; a word where a number belongs, or one
+                   // for no value (-inf, a lone point), gives no point; 1e-50 is 0
+         "START\r\nnan inf\r\n1e-50 --5\r\n. 5e\r\n-inf +7\r\n1e-50 7\r\n",
+         {{0, 7}}},
         {"no line end", "START\r\n1 2\r\n3 4", {{1, 2}, {3, 4}}},
         {"lf and ctrl-z",
          "c\nSTART\n1 2\n3 4\n\x1a"
