@@ -21,9 +21,10 @@ struct FileReading {
     int xcolumn = 0, ycolumn = 0;
 };
 
-// How many data lines decide a file's reading, and how many bytes of them at most.
+// How many data lines decide a file's reading, and how many bytes of them are held at most (once
+// eight lines are taken).
 constexpr int sample_lines = 200;
-constexpr std::size_t sample_bytes = 1 << 20;
+constexpr std::size_t sample_bytes = 4 << 20;
 
 // Whether a line holds numbers apart by blanks, commas or TABs and nothing else, as the program
 // and the one it re-creates write them: TAB lines of a number (or nothing) between TABs, other

@@ -31,14 +31,18 @@ bool blank_line(std::string_view line) {
 // given back to be read as points.
 const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nullptr) {
     if (f.reading && !first) return *f.reading;
+    // The lines are looked at up to a few KiB each; held to be given back they are whole, so a
+    // few long lines end the sample early.
+    constexpr std::size_t looked_at = 4096;
     std::vector<std::string> taken, sample;
     std::size_t bytes = 0;
-    while (!f.eof() && int(sample.size()) < sample_lines && bytes < sample_bytes) {
+    while (!f.eof() && int(sample.size()) < sample_lines &&
+           (bytes < sample_bytes || sample.size() < 8)) {
         const std::string_view line = f.next();
         taken.emplace_back(line);
-        if (blank_line(line)) continue;
-        sample.emplace_back(line);
         bytes += line.size();
+        if (blank_line(line)) continue;
+        sample.emplace_back(line.substr(0, looked_at));
     }
     f.give_back(std::move(taken));
     if (!f.reading) f.reading = decide_reading(sample);
