@@ -29,7 +29,8 @@ bool blank_line(std::string_view line) {
 
 // The reading of the data lines that follow, decided once from the first of them, which are
 // given back to be read as points.
-const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nullptr) {
+const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nullptr,
+                              std::string* first_line = nullptr) {
     if (f.reading && !first) return *f.reading;
     // The lines are looked at up to a few KiB each; held to be given back they are whole, so a
     // few long lines end the sample early.
@@ -42,6 +43,7 @@ const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nul
         taken.emplace_back(line);
         bytes += line.size();
         if (blank_line(line)) continue;
+        if (sample.empty() && first_line) *first_line = line;
         sample.emplace_back(line.substr(0, looked_at));
     }
     f.give_back(std::move(taken));
@@ -343,12 +345,13 @@ void table_lines(Points& pt, long long skip, TableCounts& counts) {
 
 bool take_layout(Store& st, int set, DataText& f) {
     std::vector<std::string> sample;
-    const FileReading rd = reading_of(f, &sample);
+    std::string first;
+    const FileReading rd = reading_of(f, &sample, &first);
     if (sample.empty()) return false;
     const std::size_t s = std::size_t(set);
     if (!rd.table) {
-        st.tabsep[s] = sample.front().find('\t') != none;
-        st.ncolumns[s] = std::int16_t(count_fields(sample.front()));
+        st.tabsep[s] = first.find('\t') != none;
+        st.ncolumns[s] = std::int16_t(count_fields(first));
         return true;
     }
     // A table without a number in any cell of its first lines holds no data.
