@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "cursor/cursor.h"
 #include "fit/theory.h"
+#include "hardcopy/label_characters.h"
 #include "hardcopy/labels.h"
 
 namespace kv {
@@ -11,6 +12,7 @@ namespace kv {
 void install_hooks(Program& p) {
     p.hooks.theory_curve = theory_curve;
     p.hooks.data_label = data_label;
+    p.hooks.plotter_character = plotter_character;
     p.hooks.run_cursor = cursor;
     p.hooks.initialise_program = initialise_program;
 }

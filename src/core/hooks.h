@@ -3,6 +3,8 @@
 // start-up (install_hooks).
 #pragma once
 
+#include <string>
+
 namespace kv {
 
 struct Program;
@@ -13,6 +15,8 @@ struct Hooks {
     bool (*theory_curve)(Program& p) = nullptr;
     // The data label of the set just drawn on a hard copy (hardcopy/, above plot/).
     void (*data_label)(Program& p) = nullptr;
+    // The HPGL line that draws a label's character above 127 (hardcopy/, above plot/).
+    std::string (*plotter_character)(unsigned char c) = nullptr;
     // The cursor, which the Axes menu's zoom runs for its corners (cursor/, above plot/).
     void (*run_cursor)(Program& p) = nullptr;
     // The program initialisation of the start-up (app/), which a configuration about to be

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "hardcopy/label_characters.h"
 #include "plot/hpgl_channel.h"
 #include "ui/console.h"
 #include "ui/numtext.h"
@@ -45,7 +44,10 @@ void write_label(Program& p, std::string_view label) {
                 sup = true;
             }
         } else {
-            plotter_line(p, plotter_character(static_cast<unsigned char>(c)));
+            const auto u = static_cast<unsigned char>(c);
+            plotter_line(p, u >= 128 && p.hooks.plotter_character
+                                ? p.hooks.plotter_character(u)
+                                : std::string("LB") + c + '\x03');
         }
     }
     if (sup || sub) plotter_line(p, full);
