@@ -28,7 +28,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 for f in bin/kurvanta bin/kurvanta-window; do
     [[ -x $prefix/$f ]] || fail "$f is not installed as a program"
 done
-man_page=$prefix/share/man/man1/kurvanta.1
+man_page=$prefix/share/man/man1/kurvanta.1.gz
 desktop=$prefix/share/applications/kurvanta.desktop
 icon=$prefix/share/icons/hicolor/128x128/apps/kurvanta.png
 for f in "$man_page" "$desktop" "$icon"; do
