@@ -4,6 +4,7 @@
 // another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,10 +75,11 @@ Session plot_of(const YRange& c, const std::string& name, const std::string& mor
 
 // The short rows between the menu and status rows: the Y tick labels and the power of ten (the
 // X labels' row and the X multiplier reach far across and are left out).
-std::vector<std::string> left_rows(const SessionResult& r, int status_row) {
+std::vector<std::string> left_rows(const SessionResult& r, int status_row,
+                                   const std::string& snap = "plot") {
     std::vector<std::string> out;
     for (int row = 2; row < status_row; ++row) {
-        std::string t = r.row(row, "plot");
+        std::string t = r.row(row, snap);
         if (!t.empty() && t.size() <= 10) out.push_back(t);
     }
     return out;
@@ -108,6 +110,21 @@ TEST(YPowerOfTen, OnTheScreenBesideTheLabels) {
             // Every tick label whole, once, in its order: none hidden, none with a stray digit.
             EXPECT_EQ(rows, c.labels);
         }
+}
+
+// The screen dump's wider margin puts the power of ten on one row, "x10^p", which moves off a
+// row a tick label takes too.
+TEST(YPowerOfTen, OnTheScreenDump) {
+    const YRange& one = ranges()[0];
+    SessionResult r =
+        plot_of(one, "ypower-screen-dump", "HS<CR><CR><CR><CR><SNAP dump><CR>QE", {}).run();
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    std::vector<std::string> rows = left_rows(r, 25, "dump"), labels;
+    auto power = std::find(rows.begin(), rows.end(), "  x10^-1");
+    ASSERT_NE(power, rows.end());
+    rows.erase(power);
+    for (const std::string& l : one.labels) labels.push_back("   " + l);
+    EXPECT_EQ(rows, labels);
 }
 
 // The lines the label writer gives "x10]p[": x, 1, 0, the superscript's line, the exponent's
