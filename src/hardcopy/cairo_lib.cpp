@@ -30,7 +30,8 @@ CairoLib load() {
     bind(lib, c.pdf_surface_create_for_stream, "cairo_pdf_surface_create_for_stream");
     bind(lib, c.pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata");
     bind(lib, c.svg_surface_create_for_stream, "cairo_svg_surface_create_for_stream");
-    bind(lib, c.surface_write_to_png_stream, "cairo_surface_write_to_png_stream");
+    bind(lib, c.image_surface_get_data, "cairo_image_surface_get_data");
+    bind(lib, c.image_surface_get_stride, "cairo_image_surface_get_stride");
     bind(lib, c.surface_flush, "cairo_surface_flush");
     bind(lib, c.surface_finish, "cairo_surface_finish");
     bind(lib, c.surface_status, "cairo_surface_status");

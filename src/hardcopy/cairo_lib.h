@@ -14,7 +14,8 @@ struct CairoLib {
     decltype(&::cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
     decltype(&::cairo_pdf_surface_set_metadata) pdf_surface_set_metadata;
     decltype(&::cairo_svg_surface_create_for_stream) svg_surface_create_for_stream;
-    decltype(&::cairo_surface_write_to_png_stream) surface_write_to_png_stream;
+    decltype(&::cairo_image_surface_get_data) image_surface_get_data;
+    decltype(&::cairo_image_surface_get_stride) image_surface_get_stride;
     decltype(&::cairo_surface_flush) surface_flush;
     decltype(&::cairo_surface_finish) surface_finish;
     decltype(&::cairo_surface_status) surface_status;

@@ -15,11 +15,10 @@
 #include <map>
 #include <stdexcept>
 
-#include <zlib.h>
-
 #include "hardcopy/cairo_lib.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/png_file.h"
 
 namespace kv {
 
@@ -216,26 +215,6 @@ class CairoSink : public PenSink {
     PlotterPoint last_;
 };
 
-// The image's resolution in a pHYs chunk right after the header (cairo writes none), so that a
-// viewer shows the sheet at its size.
-void add_resolution(std::string& png, double dpi) {
-    constexpr std::size_t after_header = 8 + 4 + 4 + 13 + 4;
-    if (png.size() < after_header || png.compare(12, 4, "IHDR") != 0) return;
-    const auto per_metre = std::uint32_t(std::lround(dpi / 0.0254));
-    std::string chunk;
-    auto u32 = [&chunk](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) chunk += char((v >> shift) & 0xff);
-    };
-    u32(9);
-    chunk += "pHYs";
-    u32(per_metre);
-    u32(per_metre);
-    chunk += '\1';  // per metre
-    const auto* body = reinterpret_cast<const Bytef*>(chunk.data() + 4);
-    u32(std::uint32_t(crc32(crc32(0, nullptr, 0), body, 4 + 9)));
-    png.insert(after_header, chunk);
-}
-
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -319,11 +298,11 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
     if (sheets) *sheets = sink.sheets();
     canvas.check();
     if (format == PictureFormat::png) {
+        // The program's own PNG writer: cairo's takes longer than the drawing.
         c.surface_flush(surface);
-        if (cairo_status_t st = c.surface_write_to_png_stream(surface, append, &out))
-            throw std::runtime_error(std::string("cannot write the picture: ") +
-                                     c.status_to_string(st));
-        add_resolution(out, sheet::png_dpi);
+        out = encode_png_xrgb(int(std::lround(w)), int(std::lround(h)),
+                              c.image_surface_get_data(surface),
+                              c.image_surface_get_stride(surface), sheet::png_dpi);
     } else {
         c.surface_finish(surface);
         canvas.check();

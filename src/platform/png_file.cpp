@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -72,6 +73,43 @@ std::string encode_png_indexed(int width, int height, const std::vector<std::uin
         if (width % 2) packed[pairs] = png_byte(row[width - 1] << 4);
         png_write_row(png, packed.data());
     }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string encode_png_xrgb(int width, int height, const std::uint8_t* pixels, int stride,
+                            double dpi) {
+    std::string out;
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                                nullptr, take_memory, give_back_memory);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot make a PNG picture");
+    }
+    png_set_write_fn(png, &out, append_bytes, no_flush);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const auto per_metre = png_uint_32(std::lround(dpi / 0.0254));
+    png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    // The unused byte is dropped; in memory the pixel is B G R x on a little-endian machine,
+    // x R G B on a big-endian one.
+    const std::uint32_t probe = 1;
+    std::uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    if (first == 1) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels + std::ptrdiff_t(y) * stride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

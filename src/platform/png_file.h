@@ -18,6 +18,13 @@ void write_png_indexed(const std::string& path, int width, int height,
                        const std::vector<std::uint8_t>& index,
                        const std::vector<std::uint32_t>& palette);
 
+// The PNG file, as bytes, of an image of 32-bit pixels in the machine's byte order, each the
+// red, green and blue of 0x00RRGGBB (cairo's RGB24), `stride` bytes a row apart; its resolution
+// in dots per inch given in the file, so that a viewer shows it at its size. Quick to write, as
+// the screen picture is.
+std::string encode_png_xrgb(int width, int height, const std::uint8_t* pixels, int stride,
+                            double dpi);
+
 struct RgbImage {
     int width = 0;
     int height = 0;

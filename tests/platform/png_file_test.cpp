@@ -40,6 +40,38 @@ TEST(PngFile, EveryPixelInItsColour) {
     std::filesystem::remove_all(dir);
 }
 
+// An image of 32-bit pixels (the hard copy's) comes back pixel for pixel, whatever is in the
+// unused byte and past the row's end, with its resolution.
+TEST(PngFile, EveryXrgbPixelInItsColour) {
+    const std::string dir = ::testing::TempDir() + "kvxrgb-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    for (const auto& [width, height] : std::vector<std::array<int, 2>>{{1754, 3}, {1, 1}, {5, 7}}) {
+        const int stride = width + 3;  // in pixels
+        std::vector<std::uint32_t> pixels(std::size_t(stride) * height);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = std::uint32_t(i * 2654435761u);  // the top byte varies too
+        const std::string path = dir + "/x" + std::to_string(width) + ".png";
+        const std::string png =
+            kv::encode_png_xrgb(width, height, reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                stride * 4, 150);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+        const kv::RgbImage img = kv::read_png_rgb(path);
+        ASSERT_EQ(img.width, width);
+        ASSERT_EQ(img.height, height);
+        long wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                wrong += img.at(x, y) != (pixels[std::size_t(y) * stride + x] & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0) << width << " x " << height;
+        // 150 dpi: 5906 a metre, across and up, in the chunk right after the header.
+        EXPECT_EQ(png.substr(37, 13), std::string("pHYs\0\0\x17\x12\0\0\x17\x12\x01", 13));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A picture taken again under the name of a larger one is that picture alone, and a name that is
 // no file (a pipe) is written in place.
 TEST(PngFile, APictureWrittenOverALargerOneIsThatPicture) {
