@@ -66,7 +66,8 @@ void note_sets(Program& p) {
             f.path[i].clear();
             continue;
         }
-        f.path[i] = followed_file(st.setname[i]);
+        f.path[i] = st.setfile[i].empty() ? followed_file(st.setname[i])
+                                          : watch_key(st.setfile[i]);
         if (f.name[i] == st.setname[i]) continue;
         // A set new to the follow, or one that takes another file (written whole under a new
         // name): what it holds now is what its file holds.

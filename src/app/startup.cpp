@@ -106,11 +106,17 @@ void read_and_plot(Program& p, const std::string& name) {
             return;
         }
         p.store.curname = name;
+        p.store.readtold.clear();
         read_named_file(p);
     });
     if (p.store.unplotted) guarded(p, [&] {
             screen_plot(p);
             finish_pass(p);
+            // What the read said stays on the status row over the legend until the first key.
+            if (!p.store.readtold.empty()) {
+                p.ui.clear_status_row();
+                p.ui.print(p.store.readtold);
+            }
         });
 }
 

@@ -51,6 +51,11 @@ struct Store {
 
     // Per-set tables.
     SetTable<std::string> setname;
+    // The file a set was read from, as found when its name was typed; every later read takes it
+    // (empty: the file is found from the set's name).
+    SetTable<std::string> setfile;
+    // What the status row said of the last file read (how it was read, the lines left out).
+    std::string readtold;
     SetTable<std::int16_t> setstart{}, setcount{}, readcount{}, copypos{}, ncolumns{};
     SetTable<bool> tabsep{};
     SetTable<std::int16_t> xcolumn{}, ycolumn{}, nthpoint{};

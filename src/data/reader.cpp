@@ -220,7 +220,9 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
     std::optional<LineReader> own;
     if (!opened) {
         try {
-            own.emplace(name, st.readbuffer, !new_set);  // a pass keeps what it read
+            // The file the set was read from, whatever its name's case.
+            const std::string& path = st.setfile[c].empty() ? name : st.setfile[c];
+            own.emplace(path, st.readbuffer, !new_set);  // a pass keeps what it read
         } catch (const Error& e) {
             // In a pass, a file that cannot be read is asked for as a missing one is.
             if (e.code() != errcode::access || !new_set) {
@@ -300,28 +302,33 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
     // left out, how many points had no value, and how many a stream of numbers made of two
     // lines. (A pass reading the set again has told it before.)
     if (!new_set) return;
+    std::string& told = st.readtold;
+    told.clear();
     if (r.reading.table) {
-        ui.clear_status_row();
-        ui.print(reading_summary(r.reading, {r.header, r.remarks, r.skipped - r.header - r.remarks,
-                                            r.notes, r.no_value}).substr(0, 79));
-    } else if (r.skipped > 0 || r.no_value > 0 || r.across_lines > 0) {
-        ui.clear_status_row();
-        std::string told;
+        told = reading_summary(r.reading, {r.header, r.remarks, r.skipped - r.header - r.remarks,
+                                           r.notes, r.no_value})
+                   .substr(0, 79);
+    } else {
         auto tell = [&](const char* what, long n) {
             if (n > 0) told += (told.empty() ? "" : "  ") + std::string(what) + int_text(double(n));
         };
         tell("Lines without numbers were skipped: ", r.skipped);
         tell("Points without a value left out: ", r.no_value);
         tell("Points read across line ends: ", r.across_lines);
-        ui.print(told);
     }
+    if (told.empty()) return;
+    ui.clear_status_row();
+    ui.print(told);
 }
 
 // From the test of the name in curname on. False when the name question is to be asked again.
-bool read_name(Program& p) {
+// typed: the name as typed, its letters' case kept, which finds the file first.
+bool read_name(Program& p, std::string_view typed) {
     Store& st = p.store;
     Console& ui = p.ui;
+    const std::string as_typed = typed_file_name(typed);  // typed may be curname itself
     st.curname = typed_file_name(st.curname);
+    std::string path;
     if (st.curname.empty()) {
         st.curname = st.setname[std::size_t(st.curset)];
         return true;
@@ -330,7 +337,8 @@ bool read_name(Program& p) {
     std::optional<LineReader> file;
     if (st.curname != "THEORYPOLY") {
         const std::string name = file_part(st.curname);
-        if (!file_exists(name)) {
+        path = typed_file(file_part(as_typed));
+        if (!file_exists(path)) {
             ui.show_message("File not found");
             return false;
         }
@@ -338,7 +346,7 @@ bool read_name(Program& p) {
             // Opened before the set is counted, so that a file that cannot be read leaves the
             // store as it was and the name is simply asked again.
             try {
-                file.emplace(name, st.readbuffer);
+                file.emplace(path, st.readbuffer);
             } catch (const Error& e) {
                 if (e.code() == errcode::not_found) {
                     ui.show_message("File not found");
@@ -360,6 +368,7 @@ bool read_name(Program& p) {
         ui.show_message("Not enough memory to read " + file_part(st.curname));
         return true;
     }
+    st.setfile[std::size_t(st.nsets)] = path;
     read_set(p, file ? &*file : nullptr, true);
     return true;
 }
@@ -387,13 +396,15 @@ void data_menu(Program& p) {
 }
 
 void read_named_file(Program& p) {
-    if (!read_name(p)) read_from_name_prompt(p);
+    if (!read_name(p, p.store.curname)) read_from_name_prompt(p);
 }
 
 void read_from_name_prompt(Program& p) {
     for (;;) {
-        p.store.curname = p.ui.ask_file_name("Name of data file(/N if no comments)");
-        if (read_name(p)) return;
+        p.ui.clear_prompt_row();
+        const std::string typed = p.ui.input_file_name("Name of data file(/N if no comments)");
+        p.store.curname = upper(typed);
+        if (read_name(p, typed)) return;
     }
 }
 
@@ -411,6 +422,7 @@ bool ask_for_missing_file(Program& p) {
     if (name.empty()) return false;
     st.curname = name;
     st.setname[std::size_t(st.curset)] = name;
+    st.setfile[std::size_t(st.curset)].clear();
     return true;
 }
 

@@ -105,6 +105,7 @@ void undo_read(Program& p) {
     const std::size_t r = std::size_t(st.nsets);
     // The refused set's options would otherwise be applied, unasked, to the next file read.
     st.setname[r].clear();
+    st.setfile[r].clear();
     st.readcount[r] = st.setcount[r] = st.copypos[r] = st.ncolumns[r] = 0;
     st.tabsep[r] = st.truncation_told[r] = false;
     st.xcolumn[r] = 1;

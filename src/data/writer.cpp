@@ -165,6 +165,7 @@ void writer(Program& p) {
             if (st.massaged) {
                 st.curname = st.outname;
                 st.setname[c] = st.outname;
+                st.setfile[c] = resolve_name(st.outname);
                 st.massaged = false;
                 if (st.unsavedset == st.nsets) st.unsavedset = 0;
             }

@@ -93,6 +93,15 @@ std::string resolve_name(std::string_view typed) {
     return out;
 }
 
+std::string typed_file(std::string_view as_typed) {
+    std::string name = home_name(as_typed);
+    if (name.empty() || exists(name)) return name;
+    std::string up = name;
+    for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (exists(up)) return up;
+    return resolve_name(up);
+}
+
 bool file_exists(std::string_view name) {
     std::string n(name);
     std::size_t slash = n.rfind('/');

@@ -14,6 +14,10 @@ namespace kv {
 // "~" is the home folder.
 std::string resolve_name(std::string_view typed);
 
+// The file a name typed for a data file stands for: the name as typed where such a file exists,
+// else the name upper-cased, else resolve_name's match in any case.
+std::string typed_file(std::string_view as_typed);
+
 // True when a plain file (not a folder, not hidden) matches the name; "*" and "?" are wildcards
 // in its last part, matched without regard to case.
 bool file_exists(std::string_view name);

@@ -92,8 +92,12 @@ TEST(CommandLineFiles, PastNineTheRestAreNotRead) {
 TEST(CommandLineFiles, TheLastWordKeepsItsMeaning) {
     const std::map<std::string, std::string> files = {
         {"a.dat", with_start}, {"b.dat", "START\r\n1 3\r\n4 5\r\n"}, {"c.m", with_start}};
-    auto slash_n = Session{"files-slash-n", "<SNAP p>QE", {"a.dat", "b.dat/N"}, files}.run();
+    // Read without its comments, b.dat's START is a header line, which the status row tells
+    // until the next plot shows the legend again.
+    auto slash_n =
+        Session{"files-slash-n", "<SNAP read>S<SNAP p>QE", {"a.dat", "b.dat/N"}, files}.run();
     ASSERT_EQ(slash_n.exit_status, 0) << slash_n.err;
+    EXPECT_EQ(slash_n.row(25, "read"), "Read as blank-separated: 1 header line");
     EXPECT_TRUE(has(slash_n.row(25, "p"), "a.dat(T)") && has(slash_n.row(25, "p"), "b.dat/N(S)"))
         << slash_n.row(25, "p");
 

@@ -632,3 +632,42 @@ TEST(Reader, APassGivesWhatTheFileHoldsNow) {
         EXPECT_EQ(got != first, c.differs);
     }
 }
+
+namespace {
+
+// The file a typed name reads: the name as typed where it exists, else the name upper-cased,
+// else a match in any case; a pass over all sets reads the same file again.
+TEST(Reader, WhichFileATypedNameReads) {
+    struct Case {
+        std::string typed;
+        std::vector<std::string> files;
+        std::string read;  // the file whose point is read
+    };
+    const std::vector<Case> cases = {
+        {"data.dat", {"data.dat", "DATA.DAT"}, "data.dat"},
+        {"DATA.DAT", {"data.dat", "DATA.DAT"}, "DATA.DAT"},
+        {"Data.dat", {"data.dat", "DATA.DAT", "Data.DAT"}, "DATA.DAT"},
+        {"DATA.dat", {"data.dat"}, "data.dat"},
+        {"data.dat/n", {"data.dat", "DATA.DAT"}, "data.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Rig r("D<CR>" + c.typed + "<CR>R");
+        // Each file's point tells which was read: X is its place in the list.
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            r.file(c.files[i], crlf({"START", std::to_string(i + 1) + " 7"}));
+        kv::data_menu(r.p());
+        const auto at = std::find(c.files.begin(), c.files.end(), c.read) - c.files.begin();
+        ASSERT_EQ(r.st().nsets, 1);
+        EXPECT_EQ(r.work(1), (Points{{float(at + 1), 7}}));
+        EXPECT_EQ(r.st().setname[1], kv::upper(c.typed));
+        // A pass over all sets reads the same file again.
+        r.st().allresident = false;
+        r.p().plot.plotall = true;
+        r.st().readcount[1] = 0;
+        kv::reread_current_set(r.p());
+        EXPECT_EQ(r.work(1), (Points{{float(at + 1), 7}}));
+    }
+}
+
+}  // namespace

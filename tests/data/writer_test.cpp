@@ -3,6 +3,7 @@
 #include "data/writer.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -559,6 +561,56 @@ TEST(Writer, RoundTripOfAFullStore) {
     want.push_back("START");
     want.insert(want.end(), points.begin(), points.end());
     EXPECT_TRUE(r.read("out.dat") == crlf(want));
+}
+
+}  // namespace
+
+namespace {
+
+// Every single a set holds is written so that strtof, as any other program reads the file,
+// gives it back exactly, and so does the program's own reading: sets of random singles over the
+// whole range, normal and below, and of decimals of a few digits.
+TEST(Writer, WrittenSinglesReadBackByStrtof) {
+    std::mt19937 rng(21);
+    for (int set = 0; set < 8; ++set) {
+        Points pts;
+        for (int i = 0; i < 2000; ++i) {
+            float v[2];
+            for (float& f : v) {
+                do {
+                    const std::uint32_t bits = std::uint32_t(rng());
+                    std::memcpy(&f, &bits, sizeof f);
+                } while (!std::isfinite(f));
+                if (set % 2) f = float(int(rng() % 200001) - 100000) / 1000;  // three decimals
+            }
+            pts.emplace_back(v[0], v[1]);
+        }
+        Rig r("out.dat<CR>W");
+        committed(r, "IN.DAT", pts);
+        kv::write_set(r.p());
+        const std::string out = r.read("out.dat");
+        std::size_t at = out.find("START\r\n");
+        ASSERT_NE(at, std::string::npos);
+        at += 7;
+        static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        for (const auto& [x, y] : pts) {
+            const std::size_t end = out.find("\r\n", at);
+            const std::string line = out.substr(at, end - at);
+            at = end + 2;
+            char* next = nullptr;
+            const float bx = strtof_l(line.c_str(), &next, c);
+            const float by = strtof_l(next, &next, c);
+            ASSERT_EQ(*next, '\0') << line;
+            ASSERT_EQ(std::memcmp(&bx, &x, sizeof x), 0) << line << " holds " << x;
+            ASSERT_EQ(std::memcmp(&by, &y, sizeof y), 0) << line << " holds " << y;
+            float rx, ry;
+            std::size_t used;
+            ASSERT_TRUE(kv::file_value(line, rx, used));
+            ASSERT_TRUE(kv::file_value(std::string_view(line).substr(used), ry, used));
+            ASSERT_EQ(rx, x);
+            ASSERT_EQ(ry, y);
+        }
+    }
 }
 
 }  // namespace
