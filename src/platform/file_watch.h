@@ -66,6 +66,8 @@ class FileWatch {
     std::vector<FileChange> take();
 
     bool uses_inotify() const { return fd_ >= 0; }
+    // The inotify descriptor (-1 without): readable when there is something to look at.
+    int descriptor() const { return fd_; }
 
   private:
     void watch_folder(const std::string& folder);

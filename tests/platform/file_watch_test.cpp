@@ -39,14 +39,17 @@ TEST_P(FileWatchTest, ABurstIsDueOnceItRests) {
     append(b, "1 2\r\n");
     double now = 100;
     FileWatch w(inotify, [&now] { return now; });
-    if (inotify) ASSERT_TRUE(w.uses_inotify());
+    if (inotify) {
+        ASSERT_TRUE(w.uses_inotify());
+    }
     w.follow({a, b});
     EXPECT_FALSE(w.pending());
     EXPECT_FALSE(w.due());
-    if (inotify)
+    if (inotify) {
         EXPECT_TRUE(std::isinf(w.rest()));  // nothing to look at until an event
-    else
+    } else {
         EXPECT_LE(w.rest(), FileWatch::look_interval);
+    }
 
     append(a, "2 3\r\n");
     if (!inotify) {

@@ -76,6 +76,4 @@ class HeadlessSound : public Sound {
 // Writes NAME.png and NAME.txt of the screen and records "snap NAME".
 void write_snapshot(const Screen& screen, Transcript* transcript, const std::string& name);
 
-
-
 }  // namespace kv

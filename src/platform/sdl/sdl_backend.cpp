@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_wake.h"
 #include "platform/transcript.h"
 
 namespace kv {
@@ -55,7 +56,13 @@ class SdlKeyboard : public Keyboard {
     std::string wait_key() override {
         for (;;) {
             const bool watching = armed_ && watch_;
-            if (watching && watch_->due()) throw FilesChanged();
+            if (watching) {
+                if (!wake_ && watch_->descriptor() >= 0)
+                    wake_ = std::make_unique<ReadableWake>(watch_->descriptor());
+                const bool due = watch_->due();
+                if (wake_) wake_->rearm();  // due() has read what woke the wait
+                if (due) throw FilesChanged();
+            }
             std::string k;
             if (next(k)) {
                 if (k.empty()) continue;  // a change was awaited: the files first
@@ -137,7 +144,8 @@ class SdlKeyboard : public Keyboard {
     }
 
     SdlEvents& events_;
-    AwaitedFiles awaited_;  // before script_, which takes the items
+    std::unique_ptr<ReadableWake> wake_;  // the watch's news ends a wait at once
+    AwaitedFiles awaited_;                // before script_, which takes the items
     ScriptQueue script_;
     Transcript* transcript_;
     Steady::time_point last_pump_ = Steady::now();
