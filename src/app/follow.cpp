@@ -66,8 +66,7 @@ void note_sets(Program& p) {
             f.path[i].clear();
             continue;
         }
-        f.path[i] = st.setfile[i].empty() ? followed_file(st.setname[i])
-                                          : watch_key(st.setfile[i]);
+        f.path[i] = st.setfile[i].empty() ? followed_file(st.setname[i]) : watch_key(st.setfile[i]);
         if (f.name[i] == st.setname[i]) continue;
         // A set new to the follow, or one that takes another file (written whole under a new
         // name): what it holds now is what its file holds.
@@ -247,6 +246,8 @@ void follow_one_at_a_time(Program& p, const std::vector<std::size_t>& changed,
         for (std::size_t i : changed) {
             Reread r = reread(p, i);
             if (!r.ok) continue;
+            // Where the set no longer fits behind its start, the pass puts it at the store's.
+            if (st.setstart[i] + int(r.x.size()) - 1 > maxpoints) st.setstart[i] = 1;
             std::copy(r.x.begin(), r.x.end(), st.xwork.begin() + 1);
             std::copy(r.y.begin(), r.y.end(), st.ywork.begin() + 1);
             st.curset = std::int16_t(i);

@@ -96,8 +96,8 @@ long count_lines(const SessionResult& r, const std::string& line) {
 }
 
 TEST(Follow, BurstsOfAppendedLinesEndAsTheWholeFile) {
-    // 10 points to begin with, then 990 more in bursts of many small writes each.
-    const int bursts[] = {1, 9, 40, 150, 290, 500};
+    // 10 points to begin with, then 1000 more in bursts of many small writes each.
+    const int bursts[] = {1, 9, 40, 150, 300, 500};
     std::string keys = "<SNAP s0>";
     std::vector<Step> steps;
     int from = 11, k = 0;
@@ -111,7 +111,7 @@ TEST(Follow, BurstsOfAppendedLinesEndAsTheWholeFile) {
         ++k;
         keys += "<CHANGED SWEEP.DAT><SNAP s" + std::to_string(k) + ">";
     }
-    ASSERT_EQ(from - 1, 1000);
+    ASSERT_EQ(from - 11, 1000);
     Session s{
         "follow-bursts", keys, {"--follow", "SWEEP.DAT"}, {{"SWEEP.DAT", header + sweep(1, 10)}}};
     SessionResult r = run_with_writer(s, steps);
@@ -119,7 +119,7 @@ TEST(Follow, BurstsOfAppendedLinesEndAsTheWholeFile) {
     // Each burst is read once: one redraw each.
     EXPECT_EQ(count_lines(r, "text 1 1 Rescaling"), long(std::size(bursts)));
     SessionResult whole = read_at_once("follow-bursts-whole",
-                                       {{"SWEEP.DAT", header + sweep(1, 1000)}}, "", {"SWEEP.DAT"});
+                                       {{"SWEEP.DAT", header + sweep(1, 1010)}}, "", {"SWEEP.DAT"});
     expect_same_screen(r, "s" + std::to_string(k), whole, "whole");
     // The set's comments and the main menu are as they were.
     EXPECT_EQ(r.row(1, "s6"), r.row(1, "s0"));
