@@ -234,13 +234,17 @@ void follow_one_at_a_time(Program& p, const std::vector<std::size_t>& changed,
     Store& st = p.store;
     std::vector<std::string> told;
     for (std::size_t i : removed) told.push_back(gone(st.setname[i]));
-    if (st.massaged || st.unsavedset != 0) {
-        for (std::size_t i : changed)
-            if (!p.follow.told[i]) {
+    if (st.massaged || st.unsavedset != 0 || !removed.empty()) {
+        for (std::size_t i : changed) {
+            const bool massaged =
+                st.unsavedset == std::int16_t(i) || (st.massaged && st.curset == std::int16_t(i));
+            if (!massaged)
+                told.push_back(shown(st.setname[i], 40) + " has changed; read at the next redraw");
+            else if (!p.follow.told[i])
                 told.push_back(changed_massaged(st.setname[i]));
-                p.follow.told[i] = true;
-            }
-    } else if (removed.empty() && !changed.empty()) {
+            p.follow.told[i] = p.follow.told[i] || massaged;
+        }
+    } else if (!changed.empty()) {
         // The redraw takes its range from the sets' extents: those of the changed sets first.
         const std::int16_t curset = st.curset;
         for (std::size_t i : changed) {
