@@ -40,13 +40,15 @@ constexpr const char* usage =
     "  --follow              while the main menu waits, read again a set whose file changed\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
-    "An option's value may follow it as the next word or after '=' (--keys=FILE); '--' ends\n"
-    "the options, so that a data file may begin with '-'. Several data files (kurvanta *.dat)\n"
-    "are read as sets of their own, when their names joined by blanks name no file.\n"
-    "Exit status: 0 after Exit-kurvanta or closing the window; 1 after a fatal error, on a\n"
-    "text-only adapter, when the window cannot be opened, or when --screenshot, --screen-text\n"
-    "or --convert cannot write; 2 for bad options or a bad key script; 3 when a headless run's\n"
-    "key script ends while the program waits for a key.\n"
+    "An option's value may follow it as the next word or after '=' (--keys=FILE);\n"
+    "'--' ends the options, so that a data file may begin with '-'. Several data\n"
+    "files (kurvanta *.dat) are read as sets of their own when their names joined by\n"
+    "blanks name no file.\n"
+    "Exit status: 0 after Exit-kurvanta or closing the window; 1 after a fatal\n"
+    "error, on a text-only adapter, when the window cannot be opened, or when\n"
+    "--screenshot, --screen-text or --convert cannot write; 2 for bad options or a\n"
+    "bad key script; 3 when a headless run's key script ends while the program waits\n"
+    "for a key.\n"
     "The manual, with key scripts, the transcript and the data files: man kurvanta\n";
 
 constexpr const char* version_text =

@@ -56,7 +56,8 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_EQ(h.exit_status, 0) << opt;
         EXPECT_EQ(h.out.rfind("usage: kurvanta [options] [--] [data file ...]\n", 0), 0u) << h.out;
         for (const char* listed : {"--headless", "--keys FILE", "--card N", "-h, --help",
-                                   "man kurvanta", "Exit status: 0 ", "; 1 ", "; 2 ", "; 3 "})
+                                   "man kurvanta", "Exit status: 0 after", "; 1 after", "; 2 for",
+                                   "; 3 when"})
             EXPECT_NE(h.out.find(listed), std::string::npos) << listed;
         EXPECT_EQ(h.err, "");
     }
