@@ -214,7 +214,19 @@ void own_stream(Points& pt, long long skip) {
         // Most lines hold numbers apart by blanks and nothing else: straight to the stream.
         float values[plain_numbers_at_most];
         if (const int count = read_plain_singles(line.substr(i), values, plain_numbers_at_most)) {
-            for (int q = 0; q < count && more; ++q) more = take(values[q], false);
+            int q = 0;
+            // Whole records of the line at once, where no record began before it and none is
+            // passed over for every Nth point.
+            if (j == 0 && skip == 0)
+                for (; q + ncol <= count && more; q += ncol) {
+                    if (pt.full()) {
+                        pt.r.truncated = true;
+                        more = false;
+                        break;
+                    }
+                    more = pt.add(values[q + pt.xc - 1], values[q + pt.yc - 1]);
+                }
+            for (; q < count && more; ++q) more = take(values[q], false);
             continue;
         }
         if (remark_line(line)) {

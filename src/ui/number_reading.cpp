@@ -1,10 +1,11 @@
-// The numeric reading rule, on the standard library's correctly rounded conversion.
+// The numeric reading rule, on fast_float's correctly rounded conversion (the algorithm of the
+// standard library's from_chars, here inlined: a tenth or so faster on a data file's numbers).
 #include "ui/number_reading.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace kv {
@@ -21,8 +22,6 @@ struct Scan {
     std::size_t end = 0;    // just after it; 0 for no number
     bool plus = false;      // it begins with '+', which from_chars does not take
     std::size_t d_at = 0;   // where a Fortran exponent letter D stands (0: none)
-    long magnitude = 0;     // the power of ten of its first significant digit, roughly
-    bool zero = true;       // all its digits are 0
 };
 
 Scan scan(std::string_view s) {
@@ -32,43 +31,25 @@ Scan scan(std::string_view s) {
     while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
     r.begin = i;
     if (i < n && (s[i] == '+' || s[i] == '-')) r.plus = s[i++] == '+';
-    const std::size_t int_begin = i;
-    long first = 0;  // the place of the first non-zero digit: 1 for units, 0 for tenths, ...
-    bool found = false;
-    while (i < n && is_digit(s[i])) {
-        if (!found && s[i] != '0') found = true, first = long(i - int_begin);
-        ++i;
-    }
-    const long int_digits = long(i - int_begin);
-    if (found) first = int_digits - first - 1;
-    std::size_t digits = i - int_begin;
+    const std::size_t digits_begin = i;
+    while (i < n && is_digit(s[i])) ++i;
+    std::size_t digits = i - digits_begin;
     if (i < n && s[i] == '.') {
         const std::size_t frac_begin = ++i;
-        while (i < n && is_digit(s[i])) {
-            if (!found && s[i] != '0') found = true, first = -long(i - frac_begin) - 1;
-            ++i;
-        }
+        while (i < n && is_digit(s[i])) ++i;
         digits += i - frac_begin;
     }
     if (digits == 0) return Scan{};
-    r.zero = !found;
-    long expo = 0;
     if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
         std::size_t j = i + 1;
-        bool negative = false;
-        if (j < n && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
+        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
         const std::size_t d0 = j;
-        while (j < n && is_digit(s[j])) {
-            if (expo < 100000) expo = expo * 10 + (s[j] - '0');
-            ++j;
-        }
+        while (j < n && is_digit(s[j])) ++j;
         if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
             if (s[i] == 'D' || s[i] == 'd') r.d_at = i;
-            if (negative) expo = -expo;
             i = j;
         }
     }
-    r.magnitude = first + expo;
     r.end = i;
     return r;
 }
@@ -94,13 +75,10 @@ bool convert(std::string_view s, const Scan& r, T& value) {
         buf[r.d_at - from] = 'e';
         first = buf;
     }
+    // Beyond the range fast_float gives an infinity, below it zero (the nearest value), signed.
     T v{};
-    const auto res = std::from_chars(first, first + len, v);
-    if (res.ec == std::errc::result_out_of_range) {
-        if (r.magnitude > 0) return false;
-        v = 0;  // below the smallest value: its nearest is zero
-        if (s[r.begin] == '-') v = -v;
-    }
+    fast_float::from_chars(first, first + len, v);
+    if (std::isinf(v)) return false;
     value = v;
     return true;
 }
@@ -139,9 +117,10 @@ int read_plain_singles(std::string_view line, float* values, int most) {
         if (count == most) return 0;
         // The usual item, a minus at most and a plain decimal or E form, goes to from_chars as it
         // stands; anything else (a plus, a D exponent, an exponent without digits) by read_single.
-        const auto r = std::from_chars(p, end, values[count]);
+        const auto r = fast_float::from_chars(p, end, values[count]);
         const bool plain = r.ec == std::errc() && r.ptr > p && is_digit(r.ptr[-1]) &&
-                           (r.ptr == end || *r.ptr == ' ' || *r.ptr == '\t');
+                           (r.ptr == end || *r.ptr == ' ' || *r.ptr == '\t') &&
+                           !std::isinf(values[count]);
         if (plain && (*p == '-' || is_digit(*p) || *p == '.')) {
             p = r.ptr;
         } else {
