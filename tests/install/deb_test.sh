@@ -5,11 +5,11 @@
 # dpkg-deb -x into a scratch folder, its kurvanta runs the example headless and hands a window run
 # to its own kurvanta-window. Where lintian is installed, it must report no error.
 #   usage: deb_test.sh BUILD_DIR SOURCE_DIR
-# Exit status 77 (a skip) when dpkg-deb, dpkg-shlibdeps or cpack is missing.
+# Exit status 77 (a skip) when dpkg-deb, dpkg-shlibdeps, dpkg-buildflags or cpack is missing.
 set -uo pipefail
 build=$(realpath "${1:?usage: deb_test.sh BUILD_DIR SOURCE_DIR}")
 src=$(realpath "${2:?usage: deb_test.sh BUILD_DIR SOURCE_DIR}")
-for tool in dpkg-deb dpkg-shlibdeps cpack readelf; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags cpack readelf; do
     command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv-deb.XXXXXX")
