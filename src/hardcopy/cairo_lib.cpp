@@ -27,13 +27,9 @@ CairoLib load() {
                                  "): it comes with the Debian package libcairo2");
     CairoLib c;
     bind(lib, c.image_surface_create, "cairo_image_surface_create");
-    bind(lib, c.pdf_surface_create_for_stream, "cairo_pdf_surface_create_for_stream");
-    bind(lib, c.pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata");
-    bind(lib, c.svg_surface_create_for_stream, "cairo_svg_surface_create_for_stream");
     bind(lib, c.image_surface_get_data, "cairo_image_surface_get_data");
     bind(lib, c.image_surface_get_stride, "cairo_image_surface_get_stride");
     bind(lib, c.surface_flush, "cairo_surface_flush");
-    bind(lib, c.surface_finish, "cairo_surface_finish");
     bind(lib, c.surface_status, "cairo_surface_status");
     bind(lib, c.surface_destroy, "cairo_surface_destroy");
     bind(lib, c.create, "cairo_create");
@@ -51,7 +47,6 @@ CairoLib load() {
     bind(lib, c.move_to, "cairo_move_to");
     bind(lib, c.line_to, "cairo_line_to");
     bind(lib, c.stroke, "cairo_stroke");
-    bind(lib, c.show_page, "cairo_show_page");
     bind(lib, c.set_miter_limit, "cairo_set_miter_limit");
     bind(lib, c.close_path, "cairo_close_path");
     bind(lib, c.set_fill_rule, "cairo_set_fill_rule");

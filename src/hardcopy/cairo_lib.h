@@ -1,9 +1,7 @@
-// Cairo, loaded when the first picture is drawn: the program starts without it and the dozen
+// Cairo, loaded when the first PNG picture is drawn: the program starts without it and the dozen
 // libraries it brings (a run that draws no picture would pay for them at every start).
 #pragma once
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 namespace kv {
@@ -11,13 +9,9 @@ namespace kv {
 // The functions the pictures use, by the names cairo gives them.
 struct CairoLib {
     decltype(&::cairo_image_surface_create) image_surface_create;
-    decltype(&::cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
-    decltype(&::cairo_pdf_surface_set_metadata) pdf_surface_set_metadata;
-    decltype(&::cairo_svg_surface_create_for_stream) svg_surface_create_for_stream;
     decltype(&::cairo_image_surface_get_data) image_surface_get_data;
     decltype(&::cairo_image_surface_get_stride) image_surface_get_stride;
     decltype(&::cairo_surface_flush) surface_flush;
-    decltype(&::cairo_surface_finish) surface_finish;
     decltype(&::cairo_surface_status) surface_status;
     decltype(&::cairo_surface_destroy) surface_destroy;
     decltype(&::cairo_create) create;
@@ -35,7 +29,6 @@ struct CairoLib {
     decltype(&::cairo_move_to) move_to;
     decltype(&::cairo_line_to) line_to;
     decltype(&::cairo_stroke) stroke;
-    decltype(&::cairo_show_page) show_page;
     decltype(&::cairo_set_miter_limit) set_miter_limit;
     decltype(&::cairo_close_path) close_path;
     decltype(&::cairo_set_fill_rule) set_fill_rule;

@@ -1,5 +1,5 @@
-// The pen strokes of the HPGL interpreter on a cairo surface: a PDF or SVG page in points, or a
-// PNG image; white paper, round pen tips, one colour per pen.
+// The pen strokes of the HPGL interpreter on a PDF or SVG page in points, written here, or on a
+// cairo image for a PNG; white paper, round pen tips, one colour per pen.
 #include "hardcopy/hpgl_render.h"
 
 #include <fcntl.h>
@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "hardcopy/cairo_lib.h"
 #include "platform/error.h"
@@ -26,6 +30,9 @@ namespace {
 
 constexpr double mm_per_inch = 25.4, points_per_inch = 72;
 
+// A PDF page's drawing compressed (deflate, quickest level): a third of the size for a few ms.
+constexpr bool pdf_compressed = true;
+
 bool ends_with_nocase(std::string_view name, std::string_view end) {
     if (name.size() < end.size()) return false;
     for (std::size_t i = 0; i < end.size(); ++i) {
@@ -36,12 +43,318 @@ bool ends_with_nocase(std::string_view name, std::string_view end) {
     return true;
 }
 
+// What the strokes are drawn on, in plotter units, y upward, as cairo draws: a cairo surface,
+// or an SVG or PDF page written here. A path is built, then stroked or filled with the settings
+// of that moment.
+class Page {
+  public:
+    virtual ~Page() = default;
+    virtual void colour(unsigned rgb) = 0;  // 0xRRGGBB
+    virtual void line_width(double units) = 0;
+    virtual void line_cap(cairo_line_cap_t cap) = 0;
+    virtual void line_join(cairo_line_join_t join) = 0;
+    virtual void miter_limit(double limit) = 0;
+    virtual void dash(const std::vector<double>& pattern) = 0;  // none: a solid line
+    virtual void move_to(double x, double y) = 0;
+    virtual void line_to(double x, double y) = 0;
+    virtual void close_path() = 0;
+    virtual void stroke() = 0;
+    virtual void fill(bool even_odd) = 0;
+    virtual void next_page() = 0;  // a new sheet of white paper
+};
+
+class CairoPage : public Page {
+  public:
+    CairoPage(const CairoLib& c, cairo_t* cr) : c_(c), cr_(cr) {}
+    void colour(unsigned rgb) override {
+        c_.set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                          (rgb & 255) / 255.0);
+    }
+    void line_width(double units) override { c_.set_line_width(cr_, units); }
+    void line_cap(cairo_line_cap_t cap) override { c_.set_line_cap(cr_, cap); }
+    void line_join(cairo_line_join_t join) override { c_.set_line_join(cr_, join); }
+    void miter_limit(double limit) override { c_.set_miter_limit(cr_, limit); }
+    void dash(const std::vector<double>& pattern) override {
+        c_.set_dash(cr_, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()), 0);
+    }
+    void move_to(double x, double y) override { c_.move_to(cr_, x, y); }
+    void line_to(double x, double y) override { c_.line_to(cr_, x, y); }
+    void close_path() override { c_.close_path(cr_); }
+    void stroke() override { c_.stroke(cr_); }
+    void fill(bool even_odd) override {
+        c_.set_fill_rule(cr_, even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        c_.fill(cr_);
+    }
+    void next_page() override {  // an image holds one sheet: the next one covers it
+        c_.set_source_rgb(cr_, 1, 1, 1);
+        c_.paint(cr_);
+    }
+
+  private:
+    const CairoLib& c_;
+    cairo_t* cr_;
+};
+
+// An SVG or PDF page written directly, its numbers by std::to_chars: cairo's writers print
+// every coordinate printf-style, after a round trip through its fixed point, and took longer
+// than all the rest of a hard copy. The path is kept until it is stroked or filled, and the
+// settings are written with it.
+class WrittenPage : public Page {
+  public:
+    enum class Kind { svg, pdf };
+    // The page `width` by `height` points; plotter unit (x, y) at (ox + k x, oy + k y) from its
+    // lower left corner.
+    WrittenPage(Kind kind, double width, double height, double k, double ox, double oy)
+        : kind_(kind), width_(width), height_(height), k_(k), ox_(ox), oy_(oy) {
+        start_page();
+    }
+
+    void colour(unsigned rgb) override { rgb_ = rgb; }
+    void line_width(double units) override { width_units_ = units; }
+    void line_cap(cairo_line_cap_t cap) override { cap_ = cap; }
+    void line_join(cairo_line_join_t join) override { join_ = join; }
+    void miter_limit(double limit) override { miter_ = limit; }
+    void dash(const std::vector<double>& pattern) override { dash_ = pattern; }
+    void move_to(double x, double y) override {
+        point(x, y, kind_ == Kind::svg ? "M " : nullptr, " m\n");
+    }
+    void line_to(double x, double y) override {
+        point(x, y, kind_ == Kind::svg ? "L " : nullptr, " l\n");
+        open_ = true;
+    }
+    void close_path() override { path_ += kind_ == Kind::svg ? "Z " : "h\n"; }
+    void stroke() override {
+        if (!open_) return path_.clear();
+        if (kind_ == Kind::svg) {
+            body_ += "<path style=\"fill:none;stroke-width:";
+            number(body_, width_units_);
+            body_ += ";stroke-linecap:";
+            body_ += cap_ == CAIRO_LINE_CAP_BUTT ? "butt" : cap_ == CAIRO_LINE_CAP_SQUARE ? "square" : "round";
+            body_ += ";stroke-linejoin:";
+            body_ += join_ == CAIRO_LINE_JOIN_MITER ? "miter" : join_ == CAIRO_LINE_JOIN_BEVEL ? "bevel" : "round";
+            body_ += ";stroke:";
+            svg_colour(rgb_);
+            body_ += ";stroke-miterlimit:";
+            number(body_, miter_);
+            if (!dash_.empty()) {
+                body_ += ";stroke-dasharray:";
+                for (std::size_t i = 0; i < dash_.size(); ++i) {
+                    if (i) body_ += ',';
+                    number(body_, dash_[i]);
+                }
+            }
+            svg_path();
+        } else {
+            pdf_state(true);
+            body_ += path_;
+            body_ += "S\n";
+        }
+        path_.clear();
+        open_ = false;
+    }
+    void fill(bool even_odd) override {
+        if (path_.empty()) return;
+        if (kind_ == Kind::svg) {
+            body_ += "<path style=\"stroke:none;fill-rule:";
+            body_ += even_odd ? "evenodd" : "nonzero";
+            body_ += ";fill:";
+            svg_colour(rgb_);
+            svg_path();
+        } else {
+            pdf_state(false);
+            body_ += path_;
+            body_ += even_odd ? "f*\n" : "f\n";
+        }
+        path_.clear();
+        open_ = false;
+    }
+    void next_page() override {
+        path_.clear();
+        open_ = false;
+        pages_.push_back(std::move(body_));
+        start_page();
+    }
+
+    // The file.
+    std::string finish(bool compress) {
+        pages_.push_back(std::move(body_));
+        return kind_ == Kind::svg ? svg_file() : pdf_file(compress);
+    }
+
+  private:
+    // The shortest text that reads back as v, without an exponent (PDF has none), nor "-0".
+    static void number(std::string& out, double v) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v == 0 || !std::isfinite(v) ? 0.0 : v,
+                                     std::chars_format::fixed);
+        out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+    }
+    // The page's sizes as cairo writes them: six decimals.
+    static std::string fixed6(double v) {
+        char buf[48];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+        return std::string(buf, r.ptr);
+    }
+    static void numbers(std::string& out, std::initializer_list<double> vs, char sep) {
+        for (const double* v = vs.begin(); v != vs.end(); ++v) {
+            if (v != vs.begin()) out += sep;
+            number(out, *v);
+        }
+    }
+    void point(double x, double y, const char* svg_op, const char* pdf_op) {
+        if (svg_op) path_ += svg_op;
+        numbers(path_, {x, y}, ' ');
+        path_ += svg_op ? " " : pdf_op;
+    }
+    void svg_colour(unsigned rgb) {
+        static constexpr char hex[] = "0123456789abcdef";
+        body_ += '#';
+        for (int shift = 20; shift >= 0; shift -= 4) body_ += hex[(rgb >> shift) & 15];
+    }
+    void svg_path() {
+        body_ += "\" d=\"";
+        if (!path_.empty() && path_.back() == ' ') path_.pop_back();
+        body_ += path_;
+        body_ += "\"/>\n";
+    }
+    // The settings a stroke or a fill needs, where they changed since the last one.
+    void pdf_state(bool stroking) {
+        auto set_colour = [&](const char* op) {
+            numbers(body_, {(rgb_ >> 16) / 255.0, ((rgb_ >> 8) & 255) / 255.0, (rgb_ & 255) / 255.0},
+                    ' ');
+            body_ += op;
+        };
+        if (!stroking) {
+            if (!fill_rgb_ || *fill_rgb_ != rgb_) set_colour("rg\n");
+            fill_rgb_ = rgb_;
+            return;
+        }
+        if (!stroke_rgb_ || *stroke_rgb_ != rgb_) set_colour("RG\n");
+        stroke_rgb_ = rgb_;
+        if (!pdf_width_ || *pdf_width_ != width_units_) {
+            number(body_, width_units_);
+            body_ += " w\n";
+        }
+        pdf_width_ = width_units_;
+        if (!pdf_cap_ || *pdf_cap_ != cap_)
+            body_ += cap_ == CAIRO_LINE_CAP_BUTT ? "0 J\n" : cap_ == CAIRO_LINE_CAP_SQUARE ? "2 J\n" : "1 J\n";
+        pdf_cap_ = cap_;
+        if (!pdf_join_ || *pdf_join_ != join_)
+            body_ += join_ == CAIRO_LINE_JOIN_MITER ? "0 j\n" : join_ == CAIRO_LINE_JOIN_BEVEL ? "2 j\n" : "1 j\n";
+        pdf_join_ = join_;
+        if (!pdf_miter_ || *pdf_miter_ != miter_) {
+            number(body_, miter_);
+            body_ += " M\n";
+        }
+        pdf_miter_ = miter_;
+        if (!pdf_dash_ || *pdf_dash_ != dash_) {
+            body_ += '[';
+            for (std::size_t i = 0; i < dash_.size(); ++i) {
+                if (i) body_ += ' ';
+                number(body_, dash_[i]);
+            }
+            body_ += "] 0 d\n";
+        }
+        pdf_dash_ = dash_;
+    }
+    void start_page() {
+        body_.clear();
+        stroke_rgb_.reset(), fill_rgb_.reset(), pdf_width_.reset(), pdf_miter_.reset();
+        pdf_cap_.reset(), pdf_join_.reset(), pdf_dash_.reset();
+        if (kind_ == Kind::pdf) {
+            // White paper, then plotter units.
+            body_ += "1 1 1 rg\n0 0 " + fixed6(width_) + ' ' + fixed6(height_) + " re\nf\n";
+            numbers(body_, {k_, 0, 0, k_, ox_, oy_}, ' ');
+            body_ += " cm\n";
+        }
+    }
+    std::string svg_file() {
+        const std::string w = fixed6(width_), h = fixed6(height_);
+        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+                          "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + ' ' + h +
+                          "\" version=\"1.1\">\n<rect x=\"0\" y=\"0\" width=\"" + w +
+                          "\" height=\"" + h +
+                          "\" style=\"fill:#ffffff;stroke:none;\"/>\n<g transform=\"matrix(";
+        numbers(out, {k_, 0, 0, -k_, ox_, height_ - oy_}, ',');
+        out += ")\">\n";
+        out += pages_.front();  // one sheet
+        out += "</g>\n</svg>\n";
+        return out;
+    }
+    std::string pdf_file(bool compress) {
+        std::string out = "%PDF-1.5\n%\xb5\xed\xae\xfb\n";
+        std::vector<std::size_t> offsets;
+        auto object = [&](const std::string& body) {
+            offsets.push_back(out.size());
+            out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+        };
+        const std::size_t n = pages_.size();
+        // 1 the catalogue, 2 the page tree, 3 the document's information, then for each page
+        // its page object and its contents.
+        object("<< /Type /Catalog /Pages 2 0 R >>");
+        std::string kids;
+        for (std::size_t i = 0; i < n; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+        object("<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(n) + " >>");
+        object("<< /Creator (Kurvanta) /Producer (Kurvanta) >>");
+        const std::string box = "[ 0 0 " + fixed6(width_) + ' ' + fixed6(height_) + " ]";
+        for (std::size_t i = 0; i < n; ++i) {
+            object("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Contents " +
+                   std::to_string(5 + 2 * i) + " 0 R /Resources << >> >>");
+            std::string data = std::move(pages_[i]);
+            std::string filter;
+            if (compress) {
+                uLongf size = compressBound(uLong(data.size()));
+                std::string packed(size, '\0');
+                if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                              reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()),
+                              1) == Z_OK) {
+                    packed.resize(size);
+                    data = std::move(packed);
+                    filter = " /Filter /FlateDecode";
+                }
+            }
+            object("<< /Length " + std::to_string(data.size()) + filter + " >>\nstream\n" + data +
+                   "\nendstream");
+        }
+        const std::size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t off : offsets) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+            out += line;
+        }
+        out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+               " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+    const Kind kind_;
+    const double width_, height_, k_, ox_, oy_;
+    unsigned rgb_ = 0;
+    double width_units_ = 2;  // cairo's
+    cairo_line_cap_t cap_ = CAIRO_LINE_CAP_BUTT;
+    cairo_line_join_t join_ = CAIRO_LINE_JOIN_MITER;
+    double miter_ = 10;
+    std::vector<double> dash_;
+    std::string path_;  // the path being built
+    bool open_ = false;  // it has a line in it (a stroke of moves alone draws nothing)
+    std::string body_;   // the page's drawing so far
+    std::vector<std::string> pages_;
+    // What the PDF page's graphics state holds, once written.
+    std::optional<unsigned> stroke_rgb_, fill_rgb_;
+    std::optional<double> pdf_width_, pdf_miter_;
+    std::optional<cairo_line_cap_t> pdf_cap_;
+    std::optional<cairo_line_join_t> pdf_join_;
+    std::optional<std::vector<double>> pdf_dash_;
+};
+
 // The strokes of one pen collect into one path, stroked when the pen or the line type changes:
 // a plot of thousands of points is a handful of strokes.
-class CairoSink : public PenSink {
+class PageSink : public PenSink {
   public:
     // A PDF takes every page of the stream; a picture of one sheet only the first.
-    CairoSink(const CairoLib& c, cairo_t* cr, bool pages) : c_(c), cr_(cr), pages_(pages) {}
+    PageSink(Page& page, bool pages) : c_(page), pages_(pages) {}
 
     void select_pen(int pen) override {
         if (pen == pen_) return;
@@ -54,9 +367,7 @@ class CairoSink : public PenSink {
         flush();
         ++sheets_;
         if (!pages_) return;
-        c_.show_page(cr_);
-        c_.set_source_rgb(cr_, 1, 1, 1);
-        c_.paint(cr_);
+        c_.next_page();
         colour();
     }
 
@@ -67,7 +378,7 @@ class CairoSink : public PenSink {
         flush();
         width_ = mm;
         // The finest line: a hair, a tenth of a millimetre.
-        c_.set_line_width(cr_, (mm < 0 ? sheet::pen_mm : std::max(mm, 0.1)) * plotter::units_per_mm);
+        c_.line_width((mm < 0 ? sheet::pen_mm : std::max(mm, 0.1)) * plotter::units_per_mm);
     }
 
     void pen_colour(int pen, std::optional<unsigned> rgb) override {
@@ -88,14 +399,14 @@ class CairoSink : public PenSink {
         cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
         if (end == LineEnd::butt) cap = CAIRO_LINE_CAP_BUTT;
         if (end == LineEnd::square || end == LineEnd::triangular) cap = CAIRO_LINE_CAP_SQUARE;
-        c_.set_line_cap(cr_, cap);
+        c_.line_cap(cap);
         cairo_line_join_t j = CAIRO_LINE_JOIN_ROUND;
         if (join == LineJoin::mitered || join == LineJoin::mitered_beveled)
             j = CAIRO_LINE_JOIN_MITER;
         if (join == LineJoin::beveled || join == LineJoin::triangular || join == LineJoin::none)
             j = CAIRO_LINE_JOIN_BEVEL;
-        c_.set_line_join(cr_, j);
-        c_.set_miter_limit(cr_, miter);
+        c_.line_join(j);
+        c_.miter_limit(miter);
     }
 
     void fill(const std::vector<Outline>& outlines, bool even_odd, double shade) override {
@@ -103,13 +414,12 @@ class CairoSink : public PenSink {
         flush();
         for (const Outline& o : outlines) {
             if (o.empty()) continue;
-            c_.move_to(cr_, o[0].x, o[0].y);
-            for (std::size_t k = 1; k < o.size(); ++k) c_.line_to(cr_, o[k].x, o[k].y);
-            c_.close_path(cr_);
+            c_.move_to(o[0].x, o[0].y);
+            for (std::size_t k = 1; k < o.size(); ++k) c_.line_to(o[k].x, o[k].y);
+            c_.close_path();
         }
-        c_.set_fill_rule(cr_, even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         if (shade < 1) colour(shade);
-        c_.fill(cr_);
+        c_.fill(even_odd);
         if (shade < 1) colour();
     }
 
@@ -124,9 +434,9 @@ class CairoSink : public PenSink {
             if (d[i] == 0 && d[i + 1] >= 1) d[i] = 1, d[i + 1] -= 1;
         // Cairo refuses a pattern of no length; such a pattern draws as a solid line.
         if (total > 0 && std::isfinite(total))
-            c_.set_dash(cr_, d.data(), int(d.size()), 0);
+            c_.dash(d);
         else
-            c_.set_dash(cr_, nullptr, 0, 0);
+            c_.dash({});
     }
 
     // The pen moves in the plotter's steps: points on the step it stands on add nothing (a
@@ -139,15 +449,15 @@ class CairoSink : public PenSink {
         if (open_ && from == last_) {
             if (to == last_) return;
         } else {
-            c_.move_to(cr_, from.x, from.y);
+            c_.move_to(from.x, from.y);
         }
-        c_.line_to(cr_, to.x, to.y);
+        c_.line_to(to.x, to.y);
         last_ = to;
         open_ = true;
     }
 
     void flush() {
-        if (open_) c_.stroke(cr_);
+        if (open_) c_.stroke();
         open_ = false;
     }
 
@@ -197,12 +507,10 @@ class CairoSink : public PenSink {
             }
             rgb = mixed;
         }
-        c_.set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 255) / 255.0,
-                          (rgb & 255) / 255.0);
+        c_.colour(rgb);
     }
 
-    const CairoLib& c_;
-    cairo_t* cr_;
+    Page& c_;
     const bool pages_;
     std::map<int, unsigned> colours_;  // PC's colours
     double width_ = -2;
@@ -214,11 +522,6 @@ class CairoSink : public PenSink {
     bool open_ = false;
     PlotterPoint last_;
 };
-
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Owns a surface and its context, and says what went wrong with either.
 struct Canvas {
@@ -260,52 +563,46 @@ unsigned pen_colour(int pen) {
 std::string render_hpgl(std::string_view hpgl, PictureFormat format,
                         std::vector<SkippedInstruction>* skipped, int* sheets) {
     const HersheyFont& font = roman_simplex();
-    const CairoLib& c = cairo_lib();
     std::string out;
     // Device units per plotter unit: points for the pages, pixels for the image.
     const double per_mm =
         format == PictureFormat::png ? sheet::png_dpi / mm_per_inch : points_per_inch / mm_per_inch;
     const double k = per_mm / plotter::units_per_mm;
     const double w = sheet::width_mm * per_mm, h = sheet::height_mm * per_mm;
-    cairo_surface_t* surface = nullptr;
-    switch (format) {
-        case PictureFormat::pdf:
-            surface = c.pdf_surface_create_for_stream(append, &out, w, h);
-            break;
-        case PictureFormat::svg:
-            surface = c.svg_surface_create_for_stream(append, &out, w, h);
-            break;
-        case PictureFormat::png:
-            surface = c.image_surface_create(CAIRO_FORMAT_RGB24, int(std::lround(w)),
-                                             int(std::lround(h)));
-            break;
-    }
-    Canvas canvas(c, surface);
-    if (format == PictureFormat::pdf)
-        c.pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kurvanta");
-    cairo_t* cr = canvas.cr;
-    c.set_source_rgb(cr, 1, 1, 1);
-    c.paint(cr);
-    // Plotter units from here on, y upward.
-    c.translate(cr, sheet::origin.x * k, h - sheet::origin.y * k);
-    c.scale(cr, k, -k);
-    c.set_line_width(cr, sheet::pen_mm * plotter::units_per_mm);
-    c.set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    c.set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    CairoSink sink(c, cr, format == PictureFormat::pdf);
-    std::vector<SkippedInstruction> left_out = run_hpgl(hpgl, font, sink);
-    sink.flush();
-    if (sheets) *sheets = sink.sheets();
-    canvas.check();
-    if (format == PictureFormat::png) {
-        // The program's own PNG writer: cairo's takes longer than the drawing.
-        c.surface_flush(surface);
-        out = encode_png_xrgb(int(std::lround(w)), int(std::lround(h)),
-                              c.image_surface_get_data(surface),
-                              c.image_surface_get_stride(surface), sheet::png_dpi);
+    std::vector<SkippedInstruction> left_out;
+    auto draw = [&](Page& page) {
+        page.line_width(sheet::pen_mm * plotter::units_per_mm);
+        page.line_cap(CAIRO_LINE_CAP_ROUND);
+        page.line_join(CAIRO_LINE_JOIN_ROUND);
+        PageSink sink(page, format == PictureFormat::pdf);
+        left_out = run_hpgl(hpgl, font, sink);
+        sink.flush();
+        if (sheets) *sheets = sink.sheets();
+    };
+    if (format != PictureFormat::png) {
+        WrittenPage page(format == PictureFormat::svg ? WrittenPage::Kind::svg
+                                                      : WrittenPage::Kind::pdf,
+                         w, h, k, sheet::origin.x * k, sheet::origin.y * k);
+        draw(page);
+        out = page.finish(pdf_compressed);
     } else {
-        c.surface_finish(surface);
+        const CairoLib& c = cairo_lib();
+        Canvas canvas(c, c.image_surface_create(CAIRO_FORMAT_RGB24, int(std::lround(w)),
+                                                int(std::lround(h))));
+        cairo_t* cr = canvas.cr;
+        c.set_source_rgb(cr, 1, 1, 1);
+        c.paint(cr);
+        // Plotter units from here on, y upward.
+        c.translate(cr, sheet::origin.x * k, h - sheet::origin.y * k);
+        c.scale(cr, k, -k);
+        CairoPage page(c, cr);
+        draw(page);
         canvas.check();
+        // The program's own PNG writer: cairo's takes longer than the drawing.
+        c.surface_flush(canvas.surface);
+        out = encode_png_xrgb(int(std::lround(w)), int(std::lround(h)),
+                              c.image_surface_get_data(canvas.surface),
+                              c.image_surface_get_stride(canvas.surface), sheet::png_dpi);
     }
     if (skipped) *skipped = std::move(left_out);
     return out;

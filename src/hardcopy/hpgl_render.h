@@ -1,4 +1,4 @@
-// Hard copies as pictures: HPGL drawn on an A4 sheet through cairo, as PDF, SVG or PNG; and the
+// Hard copies as pictures: HPGL drawn on an A4 sheet as PDF, SVG or PNG (through cairo); and the
 // conversion of HPGL files from the command line.
 #pragma once
 
