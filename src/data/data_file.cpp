@@ -92,14 +92,17 @@ std::string_view LineCursor::next() {
 std::string_view DataText::next() {
     ++line_;
     if (!again_.empty()) {
-        current_ = std::move(again_.front());
+        current_ = std::move(again_.front().text);
+        cut_ = again_.front().cut;
         again_.pop_front();
         return current_;
     }
-    return lines_->next();
+    const std::string_view line = lines_->next();
+    cut_ = lines_->cut();
+    return line;
 }
 
-void DataText::give_back(std::vector<std::string> lines) {
+void DataText::give_back(std::vector<Taken> lines) {
     line_ -= long(lines.size());
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) again_.push_front(std::move(*it));
 }

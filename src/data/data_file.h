@@ -64,8 +64,15 @@ class DataText {
 
     bool eof() { return again_.empty() && lines_->eof(); }
     std::string_view next();  // valid until the next call of next, eof or rewind
+    // Whether the line next() gave last was too long to be held: only its start was given.
+    bool cut() const { return cut_; }
+    // A line taken, to be given back.
+    struct Taken {
+        std::string text;
+        bool cut = false;
+    };
     // next() gives these lines again, the last line taken being the last of them.
-    void give_back(std::vector<std::string> lines);
+    void give_back(std::vector<Taken> lines);
     void rewind();                       // back to the first line
     long line() const { return line_; }  // the number of the line next() gave last
 
@@ -75,9 +82,10 @@ class DataText {
   private:
     std::optional<LineReader> own_;
     LineReader* lines_;
-    std::deque<std::string> again_;
+    std::deque<Taken> again_;
     std::string current_;
     long line_ = 0;
+    bool cut_ = false;
 };
 
 // The comment block into comment(1 ... ncomments). False when no START line is among the first
@@ -98,6 +106,7 @@ struct PointsRead {
     long no_value = 0;        // records left out for a missing value as their X or Y
     long across_lines = 0;    // points of a stream of numbers made of numbers of two lines
     long notes = 0;           // records of a table with words after their numbers
+    long cut_line = 0;        // the first line too long to be held, of which only the start was read
     long remarks = 0;         // of the lines skipped, the remark lines of a table
     long header = 0;          // of the lines skipped, the header lines of a table
     FileReading reading;      // how the file was read

@@ -35,12 +35,13 @@ const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nul
     // The lines are looked at up to a few KiB each; held to be given back they are whole, so a
     // few long lines end the sample early.
     constexpr std::size_t looked_at = 4096;
-    std::vector<std::string> taken, sample;
+    std::vector<DataText::Taken> taken;
+    std::vector<std::string> sample;
     std::size_t bytes = 0;
     while (!f.eof() && int(sample.size()) < sample_lines &&
            (bytes < sample_bytes || sample.size() < 8)) {
         const std::string_view line = f.next();
-        taken.emplace_back(line);
+        taken.push_back({std::string(line), f.cut()});
         bytes += line.size();
         if (blank_line(line)) continue;
         if (sample.empty() && first_line) *first_line = line;
@@ -121,6 +122,7 @@ void own_tab_lines(Points& pt, long long skip) {
     };
     while (!f.eof()) {
         const std::string_view line = f.next();
+        if (f.cut() && pt.r.cut_line == 0) pt.r.cut_line = f.line();
         if (!record(line)) continue;
         if (!blank_line(line)) {
             Field x = Field::missing, y = Field::missing;
@@ -203,6 +205,14 @@ void own_stream(Points& pt, long long skip) {
         if (f.line() != record_line) ++pt.r.across_lines;
         return true;
     };
+    // A line too long to be held was read as its start: the numbers of its end are gone, so the
+    // record it leaves open gives no point and the stream starts afresh after it.
+    auto cut_short = [&] {
+        if (pt.r.cut_line == 0) pt.r.cut_line = f.line();
+        if (j == 0) return;
+        j = 0;
+        ++pt.r.no_value;
+    };
     bool more = true;
     while (more && !f.eof()) {
         const std::string_view line = f.next();
@@ -227,6 +237,7 @@ void own_stream(Points& pt, long long skip) {
                     more = pt.add(values[q + pt.xc - 1], values[q + pt.yc - 1]);
                 }
             for (; q < count && more; ++q) more = take(values[q], false);
+            if (f.cut()) cut_short();
             continue;
         }
         if (remark_line(line)) {
@@ -278,6 +289,7 @@ void own_stream(Points& pt, long long skip) {
         }
         for (std::size_t q = 0; q < items.size() && more; ++q)
             more = take(items[q].value, items[q].missing);
+        if (f.cut()) cut_short();
     }
     // A record cut short by the file's end gives no point, and is told as one.
     if (more && j > 0) ++pt.r.no_value;
@@ -296,6 +308,7 @@ void table_lines(Points& pt, long long skip, TableCounts& counts) {
     const int needed = std::max(pt.xc, pt.yc);
     while (!f.eof()) {
         const std::string_view line = f.next();
+        if (f.cut() && pt.r.cut_line == 0) pt.r.cut_line = f.line();
         if (blank_line(line)) continue;
         if (header > 0) {
             --header;

@@ -294,6 +294,8 @@ void read_file(Program& p, LineReader* opened, bool new_set) {
         refuse(p, new_set, "No data in " + name);
         return;
     }
+    if (r.cut_line != 0 && new_set)
+        ui.show_message("Line " + int_text(double(r.cut_line)) + " is too long: only its start was read");
     if (r.truncated && (new_set || !st.truncation_told[c]))
         ui.show_message("Only the first 16300 points were read");
     st.truncation_told[c] = r.truncated;

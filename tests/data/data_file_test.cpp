@@ -1221,3 +1221,25 @@ TEST(FileReadings, Summaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line too long to be held is read as its start: in a stream of numbers the record it leaves
+// open gives no point, and the records after it keep their numbers together.
+TEST(TakePoints, ALineTooLongToHoldEndsTheRecordItLeavesOpen) {
+    std::string row;
+    for (int i = 0; i < 20; ++i) row += std::to_string(i) + " ";
+    std::string text = "START\r\n" + row + "\r\n";
+    for (int i = 0; i < 300000; ++i) text += "1234 ";  // cut after 209715 numbers of 20 a record
+    text += "\r\n7 8" + row.substr(3) + "\r\n";
+    Fixture fx;
+    const kv::PointsRead r = fx.read(text);
+    ASSERT_EQ(fx.st->ncolumns[1], 20);
+    EXPECT_EQ(r.cut_line, 3);
+    EXPECT_EQ(r.no_value, 1);
+    ASSERT_EQ(r.count, 1 + 209715 / 20 + 1);
+    EXPECT_EQ(fx.points().front(), std::make_pair(0.0f, 1.0f));
+    EXPECT_EQ(fx.points().back(), std::make_pair(7.0f, 8.0f));
+}
+
+}  // namespace
