@@ -13,6 +13,8 @@
 #include "platform/error.h"
 #include "platform/file_watch.h"
 #include "platform/files.h"
+#include "plot/axis_layout.h"
+#include "plot/draw_set.h"
 #include "plot/pipeline.h"
 
 namespace kv {
@@ -122,6 +124,7 @@ struct Reread {
     bool ok = false;
     bool gone = false;
     std::int16_t readcount = 0;  // before
+    bool appended = false;       // the set only gained points, drawn as before
     std::vector<float> x, y;
 };
 
@@ -187,10 +190,10 @@ bool lay_out(Program& p, std::vector<Reread>& sets) {
     for (std::size_t i = 1; i <= n; ++i)
         total += sets[i].ok ? long(sets[i].x.size()) : long(st.setcount[i]);
     if (total > maxpoints) return false;
-    // The points of the sets that stay, in plot units, before anything moves.
+    // The points of every set, in plot units, before anything moves: those of the sets that stay
+    // go back, those of the sets read again tell whether they only grew.
     std::vector<std::vector<float>> keepx(n + 1), keepy(n + 1);
     for (std::size_t i = 1; i <= n; ++i) {
-        if (sets[i].ok) continue;
         const auto from = std::size_t(st.setstart[i]), count = std::size_t(st.setcount[i]);
         keepx[i].assign(st.xstore.begin() + from, st.xstore.begin() + from + count);
         keepy[i].assign(st.ystore.begin() + from, st.ystore.begin() + from + count);
@@ -203,6 +206,7 @@ bool lay_out(Program& p, std::vector<Reread>& sets) {
             std::copy(sets[i].x.begin(), sets[i].x.end(), st.xwork.begin() + 1);
             std::copy(sets[i].y.begin(), sets[i].y.end(), st.ywork.begin() + 1);
             st.readcount[i] = std::int16_t(sets[i].x.size());
+            const std::string symbol = st.symbol[i];
             // A set that grows large loses its symbol, and one that shrinks from large gets its
             // own back, as each would had it been read so.
             if (sets[i].readcount <= large_set && st.readcount[i] > large_set) {
@@ -216,6 +220,10 @@ bool lay_out(Program& p, std::vector<Reread>& sets) {
             st.curset = std::int16_t(i);
             commit_set(p);
             set_extents(p);  // the range of the redraw takes in every set's own
+            const auto at = st.xstore.begin() + pos, yat = st.ystore.begin() + pos;
+            sets[i].appended = symbol == st.symbol[i] && st.setcount[i] > long(keepx[i].size()) &&
+                               std::equal(keepx[i].begin(), keepx[i].end(), at) &&
+                               std::equal(keepy[i].begin(), keepy[i].end(), yat);
         } else {
             std::copy(keepx[i].begin(), keepx[i].end(), st.xstore.begin() + pos);
             std::copy(keepy[i].begin(), keepy[i].end(), st.ystore.begin() + pos);
@@ -225,6 +233,71 @@ bool lay_out(Program& p, std::vector<Reread>& sets) {
     st.setstart[n + 1] = std::int16_t(pos);
     st.curset = curset;
     return true;
+}
+
+// True when the axes on the screen are those a redraw would lay out for the sets now: the range it
+// would take, and each axis's layout from it (the layout state it would leave is taken then).
+bool axes_would_stay(Program& p) {
+    AxisState& ax = p.axes;
+    const Store& st = p.store;
+    if (ax.firstplot) return false;
+    bool any = false;
+    float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+    for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i) {
+        if (st.setcount[i] <= 0) continue;
+        if (!any || st.setxmin[i] < xlo) xlo = st.setxmin[i];
+        if (!any || st.setxmax[i] > xhi) xhi = st.setxmax[i];
+        if (!any || st.setymin[i] < ylo) ylo = st.setymin[i];
+        if (!any || st.setymax[i] > yhi) yhi = st.setymax[i];
+        any = true;
+    }
+    if (!any) return false;
+    if (ax.xfixed == "Y") xlo = ax.xmin, xhi = ax.xmax;
+    if (ax.yfixed == "Y") ylo = ax.ymin, yhi = ax.ymax;
+    // A range cut to what the axes can show goes the whole way, with its message.
+    if (limit_to_axes(xlo, xhi, ax.logx) || limit_to_axes(ylo, yhi, ax.logy)) return false;
+    float estimate = ax.layout_estimate;
+    auto same_linear = [&](float lo, float hi, bool x) {
+        const LinearAxis a = axis_layout(lo, hi, estimate, x ? ax.xaxis_units : ax.yaxis_units);
+        const AxisLayout& l = a.layout;
+        if (x)
+            return a.lo == ax.xaxis_lo && a.hi == ax.xaxis_hi && l.exp == ax.xaxis_exp &&
+                   l.units == ax.xaxis_units && l.ticks == ax.xaxis_ticks &&
+                   l.frac == ax.xaxis_frac && l.step == ax.xaxis_step && l.mlo == ax.xaxis_mlo &&
+                   l.mhi == ax.xaxis_mhi && l.res == ax.xaxis_res;
+        return a.lo == ax.yaxis_lo && a.hi == ax.yaxis_hi && l.exp == ax.yaxis_exp &&
+               l.units == ax.yaxis_units && l.ticks == ax.yaxis_ticks && l.frac == ax.yaxis_frac &&
+               l.step == ax.yaxis_step && l.mlo == ax.yaxis_mlo && l.mhi == ax.yaxis_mhi &&
+               l.res == ax.yaxis_res;
+    };
+    auto same_log = [](float lo, float hi, float dec_lo, float dec_hi, std::int16_t decades) {
+        const LogAxis la = log_axis_layout(lo, hi);
+        return la.dec_lo == dec_lo && la.dec_hi == dec_hi && la.decades == decades;
+    };
+    const bool x = ax.logx ? same_log(xlo, xhi, ax.xdec_lo, ax.xdec_hi, ax.xdecades)
+                           : same_linear(xlo, xhi, true);
+    const bool y = x && (ax.logy ? same_log(ylo, yhi, ax.ydec_lo, ax.ydec_hi, ax.ydecades)
+                                 : same_linear(ylo, yhi, false));
+    if (!x || !y) return false;
+    ax.layout_estimate = estimate;
+    ax.xfrom = ax.xfrom_axes = xlo;
+    ax.xto = ax.xto_axes = xhi;
+    ax.yfrom = ax.yfrom_axes = ylo;
+    ax.yto = ax.yto_axes = yhi;
+    ax.clipped = false;
+    return true;
+}
+
+// Sets that only grew on axes that stay: they and the sets drawn after them are drawn again over
+// the plot (in set order, as a redraw stacks them), without clearing it.
+void draw_again_from(Program& p, std::size_t first) {
+    Store& st = p.store;
+    for (std::size_t i = first; i <= std::size_t(st.nsets); ++i) {
+        st.curset = std::int16_t(i);
+        st.curname = st.setname[i];
+        p.ui.clear_prompt_row();
+        draw_set(p);
+    }
 }
 
 // One set at a time in memory: every redraw reads every file again, which is all there is to do,
@@ -325,7 +398,19 @@ void follow_changes(Program& p) {
             if (sets[i].ok) f.print[i] = fingerprint(st, i);
         if (p.cursor.cursorpoint > st.setcount[std::size_t(st.curset)])
             p.cursor.cursorpoint = std::max<std::int16_t>(1, st.setcount[std::size_t(st.curset)]);
-        plot_pipeline(p);
+        // Points that only add to the plot on axes that stay are drawn on it; anything else
+        // (points gone or moved, axes that change) is a redraw, rescaling as it does.
+        std::size_t first = 0;
+        bool grown = true;
+        for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i)
+            if (sets[i].ok) {
+                if (!first) first = i;
+                grown = grown && sets[i].appended;
+            }
+        if (grown && axes_would_stay(p))
+            draw_again_from(p, first);
+        else
+            plot_pipeline(p);
     }
     tell(p, told);
 }

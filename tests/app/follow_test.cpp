@@ -125,6 +125,42 @@ TEST(Follow, BurstsOfAppendedLinesEndAsTheWholeFile) {
     EXPECT_EQ(r.row(1, "s6"), r.row(1, "s0"));
 }
 
+TEST(Follow, PointsWithinTheAxesAreDrawnOnThePlot) {
+    // Corners first: points appended between them keep the axes, and are drawn on the plot
+    // without a rescale; a point beyond them then rescales.
+    auto inside = [](int from, int to) {
+        std::string text;
+        for (int i = from; i <= to; ++i)
+            text += std::to_string(i) + " " + std::to_string(i % 40 + 5) + "\r\n";
+        return text;
+    };
+    const std::string start = header + "0 0\r\n100 50\r\n";
+    Session s{"follow-inside",
+              "<SNAP s0><CHANGED SWEEP.DAT><SNAP s1><CHANGED SWEEP.DAT><SNAP s2>"
+              "<CHANGED SWEEP.DAT><SNAP s3>",
+              {"--follow", "SWEEP.DAT"},
+              {{"SWEEP.DAT", start}}};
+    SessionResult r = run_with_writer(
+        s, {{"s0", [&](const std::string& dir) { append(dir + "/SWEEP.DAT", inside(1, 20)); }},
+            {"s1", [&](const std::string& dir) { append(dir + "/SWEEP.DAT", inside(21, 99)); }},
+            {"s2", [](const std::string& dir) { append(dir + "/SWEEP.DAT", "150 60\r\n"); }}});
+    EXPECT_EQ(r.exit_status, 3) << r.err;
+    const std::vector<std::string> after = r.transcript_from("snap s0");
+    const std::vector<std::string> last = r.transcript_from("snap s2");
+    auto rescales = [](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), "text 1 1 Rescaling");
+    };
+    EXPECT_EQ(rescales(after) - rescales(last), 0);
+    EXPECT_EQ(rescales(last), 1);
+    SessionResult mid = read_at_once("follow-inside-mid", {{"SWEEP.DAT", start + inside(1, 99)}},
+                                     "", {"SWEEP.DAT"});
+    expect_same_screen(r, "s2", mid, "whole");
+    SessionResult whole =
+        read_at_once("follow-inside-whole", {{"SWEEP.DAT", start + inside(1, 99) + "150 60\r\n"}},
+                     "", {"SWEEP.DAT"});
+    expect_same_screen(r, "s3", whole, "whole");
+}
+
 TEST(Follow, WithoutTheOptionNothingIsReadAgain) {
     Session s{"follow-off",
               "<SNAP s0><CHANGED SWEEP.DAT><SNAP s1>",
