@@ -27,9 +27,10 @@ CairoLib load() {
                                  "): it comes with the Debian package libcairo2");
     CairoLib c;
     bind(lib, c.image_surface_create, "cairo_image_surface_create");
-    bind(lib, c.image_surface_get_data, "cairo_image_surface_get_data");
-    bind(lib, c.image_surface_get_stride, "cairo_image_surface_get_stride");
-    bind(lib, c.surface_flush, "cairo_surface_flush");
+    bind(lib, c.image_surface_create_for_data, "cairo_image_surface_create_for_data");
+    bind(lib, c.format_stride_for_width, "cairo_format_stride_for_width");
+    bind(lib, c.rectangle, "cairo_rectangle");
+    bind(lib, c.clip, "cairo_clip");
     bind(lib, c.surface_status, "cairo_surface_status");
     bind(lib, c.surface_destroy, "cairo_surface_destroy");
     bind(lib, c.create, "cairo_create");

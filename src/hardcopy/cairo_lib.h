@@ -9,9 +9,10 @@ namespace kv {
 // The functions the pictures use, by the names cairo gives them.
 struct CairoLib {
     decltype(&::cairo_image_surface_create) image_surface_create;
-    decltype(&::cairo_image_surface_get_data) image_surface_get_data;
-    decltype(&::cairo_image_surface_get_stride) image_surface_get_stride;
-    decltype(&::cairo_surface_flush) surface_flush;
+    decltype(&::cairo_image_surface_create_for_data) image_surface_create_for_data;
+    decltype(&::cairo_format_stride_for_width) format_stride_for_width;
+    decltype(&::cairo_rectangle) rectangle;
+    decltype(&::cairo_clip) clip;
     decltype(&::cairo_surface_status) surface_status;
     decltype(&::cairo_surface_destroy) surface_destroy;
     decltype(&::cairo_create) create;

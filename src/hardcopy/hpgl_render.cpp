@@ -15,7 +15,10 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include <zlib.h>
 
@@ -93,6 +96,66 @@ class CairoPage : public Page {
   private:
     const CairoLib& c_;
     cairo_t* cr_;
+};
+
+// The page's drawing kept, to be drawn again: a PNG is drawn in bands side by side.
+class RecordedPage : public Page {
+  public:
+    void colour(unsigned rgb) override { add(Op::colour, rgb); }
+    void line_width(double units) override { add(Op::line_width, units); }
+    void line_cap(cairo_line_cap_t cap) override { add(Op::line_cap, cap); }
+    void line_join(cairo_line_join_t join) override { add(Op::line_join, join); }
+    void miter_limit(double limit) override { add(Op::miter_limit, limit); }
+    void dash(const std::vector<double>& pattern) override {
+        add(Op::dash, double(dashes_.size()));
+        dashes_.push_back(pattern);
+    }
+    void move_to(double x, double y) override { add(Op::move_to, x, y); }
+    void line_to(double x, double y) override { add(Op::line_to, x, y); }
+    void close_path() override { add(Op::close_path); }
+    void stroke() override { add(Op::stroke); }
+    void fill(bool even_odd) override { add(Op::fill, even_odd); }
+    void next_page() override { add(Op::next_page); }
+
+    // f(x, y) for every point a path goes to.
+    template <class F>
+    void each_point(F f) const {
+        for (const Step& s : steps_)
+            if (s.op == Op::move_to || s.op == Op::line_to) f(s.a, s.b);
+    }
+
+    void replay(Page& p) const {
+        for (const Step& s : steps_) {
+            switch (s.op) {
+                case Op::colour: p.colour(unsigned(s.a)); break;
+                case Op::line_width: p.line_width(s.a); break;
+                case Op::line_cap: p.line_cap(cairo_line_cap_t(s.a)); break;
+                case Op::line_join: p.line_join(cairo_line_join_t(s.a)); break;
+                case Op::miter_limit: p.miter_limit(s.a); break;
+                case Op::dash: p.dash(dashes_[std::size_t(s.a)]); break;
+                case Op::move_to: p.move_to(s.a, s.b); break;
+                case Op::line_to: p.line_to(s.a, s.b); break;
+                case Op::close_path: p.close_path(); break;
+                case Op::stroke: p.stroke(); break;
+                case Op::fill: p.fill(s.a != 0); break;
+                case Op::next_page: p.next_page(); break;
+            }
+        }
+    }
+
+  private:
+    enum class Op : unsigned char {
+        colour, line_width, line_cap, line_join, miter_limit, dash, move_to, line_to,
+        close_path, stroke, fill, next_page
+    };
+    struct Step {
+        Op op;
+        double a, b;
+    };
+    void add(Op op, double a = 0, double b = 0) { steps_.push_back({op, a, b}); }
+
+    std::vector<Step> steps_;
+    std::vector<std::vector<double>> dashes_;
 };
 
 // An SVG or PDF page written directly, its numbers by std::to_chars: cairo's writers print
@@ -587,22 +650,64 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
         out = page.finish(pdf_compressed);
     } else {
         const CairoLib& c = cairo_lib();
-        Canvas canvas(c, c.image_surface_create(CAIRO_FORMAT_RGB24, int(std::lround(w)),
-                                                int(std::lround(h))));
-        cairo_t* cr = canvas.cr;
-        c.set_source_rgb(cr, 1, 1, 1);
-        c.paint(cr);
-        // Plotter units from here on, y upward.
-        c.translate(cr, sheet::origin.x * k, h - sheet::origin.y * k);
-        c.scale(cr, k, -k);
-        CairoPage page(c, cr);
-        draw(page);
-        canvas.check();
+        RecordedPage recorded;
+        draw(recorded);
+        const int width = int(std::lround(w)), height = int(std::lround(h));
+        const int stride = c.format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+        // Every row is painted white below: the memory needs no clearing first.
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[std::size_t(stride) *
+                                                                 std::size_t(height)]);
+        // Bands of rows drawn side by side, each through a surface of the whole image clipped to
+        // its rows: the same coordinates, so the same pixels as one drawing of it all. The
+        // bands share the points of the paths evenly, and the rows a little.
+        const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        std::vector<double> weight(std::size_t(height), 1.0 / 16);
+        recorded.each_point([&](double, double y) {
+            const double row = h - (sheet::origin.y + y) * k;
+            if (row >= 0 && row < height) weight[std::size_t(row)] += 1;
+        });
+        double total = 0;
+        for (double v : weight) total += v;
+        std::vector<int> edge(std::size_t(bands) + 1, height);
+        edge[0] = 0;
+        double sum = 0;
+        for (int row = 0, b = 1; row < height && b < bands; ++row) {
+            sum += weight[std::size_t(row)];
+            while (b < bands && sum >= total * b / bands) edge[std::size_t(b++)] = row + 1;
+        }
+        std::vector<std::string> errors(static_cast<std::size_t>(bands));
+        auto draw_band = [&](int b) {
+            Canvas canvas(c, c.image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24,
+                                                             width, height, stride));
+            cairo_t* cr = canvas.cr;
+            const int y0 = edge[std::size_t(b)], y1 = edge[std::size_t(b) + 1];
+            c.rectangle(cr, 0, y0, width, y1 - y0);
+            c.clip(cr);
+            c.set_source_rgb(cr, 1, 1, 1);
+            c.paint(cr);
+            // Plotter units from here on, y upward.
+            c.translate(cr, sheet::origin.x * k, h - sheet::origin.y * k);
+            c.scale(cr, k, -k);
+            CairoPage page(c, cr);
+            recorded.replay(page);
+            try {
+                canvas.check();
+            } catch (const std::runtime_error& e) {
+                errors[std::size_t(b)] = e.what();
+            }
+        };
+        std::vector<std::thread> others;
+        try {
+            for (int b = 1; b < bands; ++b) others.emplace_back(draw_band, b);
+        } catch (const std::system_error&) {  // no more threads: this one draws the rest
+            for (int b = int(others.size()) + 1; b < bands; ++b) draw_band(b);
+        }
+        draw_band(0);
+        for (std::thread& t : others) t.join();
+        for (const std::string& e : errors)
+            if (!e.empty()) throw std::runtime_error(e);
         // The program's own PNG writer: cairo's takes longer than the drawing.
-        c.surface_flush(canvas.surface);
-        out = encode_png_xrgb(int(std::lround(w)), int(std::lround(h)),
-                              c.image_surface_get_data(canvas.surface),
-                              c.image_surface_get_stride(canvas.surface), sheet::png_dpi);
+        out = encode_png_xrgb(width, height, pixels.get(), stride, sheet::png_dpi);
     }
     if (skipped) *skipped = std::move(left_out);
     return out;
