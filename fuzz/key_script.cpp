@@ -44,6 +44,9 @@ std::string write_back(const std::vector<kv::ScriptItem>& items) {
             case kv::ScriptItem::Kind::clip:
                 out += "<CLIP " + it.name + ">";
                 break;
+            case kv::ScriptItem::Kind::change:
+                out += "<CHANGED " + it.name + ">";
+                break;
             case kv::ScriptItem::Kind::key: {
                 if (it.ahead) out += "<AHEAD>";
                 const kv::key::KeyToken* t = token_of(it.key);
@@ -94,11 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (it.key == "\n") fail("a line end became a key");
                 if (!it.name.empty()) fail("a key with a name");
                 break;
-            case kv::ScriptItem::Kind::snap: {
+            case kv::ScriptItem::Kind::snap:
+            case kv::ScriptItem::Kind::change: {
                 const std::string& n = it.name;
                 if (n.empty() || n.front() == ' ' || n.back() == ' ' ||
                     n.find('>') != std::string::npos)
-                    fail("a snapshot name that is empty, untrimmed or holds '>'");
+                    fail("a snapshot or file name that is empty, untrimmed or holds '>'");
+                if (it.ahead) fail("a snapshot or a wait for a change typed ahead");
                 break;
             }
             case kv::ScriptItem::Kind::prtsc:
@@ -139,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!polled_in_vain) keys_seen.push_back(key);
         } else if (queue.next(key)) {
             polled_in_vain = false;
-            keys_seen.push_back(key);
+            // An empty key: a wait for a file's change was run, and the wait comes again.
+            if (!key.empty()) keys_seen.push_back(key);
         } else {
             break;
         }
