@@ -121,6 +121,7 @@ bool take_comments(Store& st, DataText& f) {
         std::string_view line = f.next();
         if (line == "START" || line == " START") {
             start = true;
+            f.comment_block = true;
             break;
         }
         st.comment[std::size_t(++n)] = line;

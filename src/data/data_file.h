@@ -77,6 +77,7 @@ class DataText {
     long line() const { return line_; }  // the number of the line next() gave last
 
     long skipped = 0;                    // lines without numbers passed over
+    bool comment_block = false;          // the comment block ended by START was taken
     std::optional<FileReading> reading;  // how the data lines are read, once decided
 
   private:

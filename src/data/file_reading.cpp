@@ -56,7 +56,14 @@ struct Fit {
     int all_numbers = 0;   // lines whose cells are all numbers (or missing values)
     long numbers = 0;      // cells that are numbers
     int columns = 0;       // the cells of most lines
-    bool operator>(const Fit& o) const {
+    // Whether this reading is better than o, an earlier candidate. A more telling separator (TAB,
+    // semicolon, comma, blanks, in this order) stays where it shapes nearly as many lines, leaves
+    // no more of them with words and finds nearly as many numbers: a TAB file's cells may hold
+    // blanks ("Tempel 1"). Else, of two as good, the one that makes more numbers.
+    bool better(const Fit& o, const FileReading& mine, const FileReading& theirs) const {
+        if (mine.separator != theirs.separator && o.shaped && o.same_shape * 5 >= same_shape * 4 &&
+            o.all_numbers >= all_numbers && o.numbers * 5 >= numbers * 4)
+            return false;
         if (shaped != o.shaped) return shaped;
         if (same_shape != o.same_shape) return same_shape > o.same_shape;
         if (all_numbers != o.all_numbers) return all_numbers > o.all_numbers;
@@ -100,48 +107,52 @@ Fit fit_of(const std::vector<std::string_view>& lines, const FileReading& r) {
 
 }  // namespace
 
-bool own_format_line(std::string_view line) {
+int own_format_line(std::string_view line) {
     std::size_t p = 0;
     const std::size_t n = line.size();
     while (p < n && is_blank(line[p])) ++p;
-    if (p == n) return true;
-    bool number = false;
+    if (p == n) return 0;
+    int values = 0;
     if (line.find('\t') != std::string_view::npos) {
         // Cells between TABs, each a number or nothing but blanks.
+        bool number = false;
         for (std::size_t from = 0;;) {
             const std::size_t tab = std::min(line.find('\t', from), n);
             std::size_t a = from;
             while (a < tab && line[a] == ' ') ++a;
             if (a < tab) {
                 const std::size_t e = number_to(line, a, [](char c) { return is_blank(c); });
-                if (e == 0) return false;
+                if (e == 0) return 0;
                 for (std::size_t k = e; k < tab; ++k)
-                    if (line[k] != ' ') return false;
+                    if (line[k] != ' ') return 0;
                 number = true;
             }
-            if (tab == n) return number;
+            ++values;
+            if (tab == n) return number ? values : 0;
             from = tab + 1;
         }
     }
     // Numbers apart by runs of blanks or by one comma with blanks around it; a comma after
-    // another (or at the end) stands after a missing value.
-    bool after_comma = false;
+    // another (or before the first) stands after a missing value.
+    bool number = false, after_comma = line[p] == ',';
     while (p < n) {
         if (line[p] == ',') {
+            if (after_comma) ++values;
             ++p;
             after_comma = true;
         } else {
-            if (number && !after_comma && !is_blank(line[p - 1])) return false;
+            if (number && !after_comma && !is_blank(line[p - 1])) return 0;
             const std::size_t e =
                 number_to(line, p, [](char c) { return c == ' ' || c == ','; });
-            if (e == 0) return false;
+            if (e == 0) return 0;
             number = true;
             after_comma = false;
+            ++values;
             p = e;
         }
         while (p < n && line[p] == ' ') ++p;
     }
-    return number;
+    return number ? values : 0;
 }
 
 // Whether a line holds no number: no item of it (apart by blanks, commas or TABs) begins one,
@@ -158,16 +169,19 @@ bool without_numbers(std::string_view line) {
     return true;
 }
 
-FileReading decide_reading(const std::vector<std::string>& sample) {
+FileReading decide_reading(const std::vector<std::string>& sample, bool comment_block) {
     // The own format: numbers apart by blanks, commas or TABs from the first data line on; a line
     // without numbers among them (an END, a START of a file read without its comments) is passed
     // over as ever. A file that begins with words, or holds anything else, is a table.
     FileReading own;
-    if (sample.empty() || (own_format_line(sample.front()) &&
-                           std::all_of(sample.begin() + 1, sample.end(), [](const std::string& l) {
-                               return own_format_line(l) || without_numbers(l);
-                           })))
-        return own;
+    if (sample.empty()) return own;
+    const int first = own_format_line(sample.front());
+    bool is_own = first > 0;
+    for (std::size_t i = 1; i < sample.size() && is_own; ++i) {
+        const int values = own_format_line(sample[i]);
+        is_own = values > 0 ? comment_block || values == first : without_numbers(sample[i]);
+    }
+    if (is_own) return own;
 
     std::vector<std::string_view> lines;
     for (const std::string& l : sample)
@@ -176,7 +190,7 @@ FileReading decide_reading(const std::vector<std::string>& sample) {
     Fit best_fit = fit_of(lines, best);
     for (const FileReading& c : candidates()) {
         const Fit f = fit_of(lines, c);
-        if (f > best_fit) best = c, best_fit = f;
+        if (f.better(best_fit, c, best)) best = c, best_fit = f;
     }
     best.columns = std::max(best_fit.columns, 1);
 

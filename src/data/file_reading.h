@@ -29,10 +29,14 @@ constexpr std::size_t sample_bytes = 4 << 20;
 // Whether a line holds numbers apart by blanks, commas or TABs and nothing else, as the program
 // and the one it re-creates write them: TAB lines of a number (or nothing) between TABs, other
 // lines of numbers apart by runs of blanks or by commas (two commas enclose a missing value).
-bool own_format_line(std::string_view line);
+// How many values it holds, numbers and missing ones: 0 for any other line.
+int own_format_line(std::string_view line);
 
-// The reading of a file whose first data lines (empty lines left out) are these.
-FileReading decide_reading(const std::vector<std::string>& sample);
+// The reading of a file whose first data lines (empty lines left out) are these. comment_block:
+// the file has the comment block ended by START. Without one, a file of numbers whose lines hold
+// different counts of them is a table: as one stream of numbers its records would take numbers
+// of two lines that another program wrote as two records.
+FileReading decide_reading(const std::vector<std::string>& sample, bool comment_block);
 
 // What the status row says of a table's reading: "Read as comma-separated: 1 header line,
 // column 3 text", with the counts of the lines that gave no point.

@@ -100,11 +100,15 @@ std::string grouped(std::string_view t, char mark, bool one_group) {
     return out;
 }
 
-// The number that is the whole of t, read with read_single; Cell::word when t is more or other.
+// The number that is the whole of t, read with read_single, or a number and its unit ("1.5V",
+// "48.86°", "50%": what follows holds no digit, point or sign); Cell::word when t is more or
+// other (a date, "2024-01-05"; a name, "129S1").
 Cell whole_number(std::string_view t, float& value) {
     std::size_t used = 0;
     const bool fits = read_single(t, value, used);
-    if (used == 0 || used != t.size()) return Cell::word;
+    if (used == 0) return Cell::word;
+    if (used != t.size() && t.substr(used).find_first_of("0123456789.+-,;:/ \t") != none)
+        return Cell::word;
     return fits ? Cell::number : Cell::too_large;
 }
 

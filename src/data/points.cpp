@@ -48,7 +48,7 @@ const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nul
         sample.emplace_back(line.substr(0, looked_at));
     }
     f.give_back(std::move(taken));
-    if (!f.reading) f.reading = decide_reading(sample);
+    if (!f.reading) f.reading = decide_reading(sample, f.comment_block);
     if (first) *first = std::move(sample);
     return *f.reading;
 }

@@ -391,10 +391,14 @@ TEST(TakePoints, PointsAcrossLineEndsAreCounted) {
         long across;
     };
     const std::vector<Case> cases = {
-        {"one point a line", "1 2\n3 4\n5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
-        {"two points in a line", "1 2\n3 4 5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
-        {"X and Y in lines of their own", "1 2\n3\n4\n5\n6\n", {{1, 2}, {3, 4}, {5, 6}}, 2},
-        {"a line short of its Y", "1 2\n3\n5 6\n7 8\n", {{1, 2}, {3, 5}, {6, 7}}, 2},
+        {"one point a line", "START\n1 2\n3 4\n5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"two points in a line", "START\n1 2\n3 4 5 6\n", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"X and Y in lines of their own", "START\n1 2\n3\n4\n5\n6\n", {{1, 2}, {3, 4}, {5, 6}},
+         2},
+        {"a line short of its Y", "START\n1 2\n3\n5 6\n7 8\n", {{1, 2}, {3, 5}, {6, 7}}, 2},
+        // Without a comment block, lines of other counts of numbers are records of another
+        // program's table: read line by line, none takes the numbers of the next.
+        {"another program's short line", "1 2\n3\n5 6\n7 8\n", {{1, 2}, {5, 6}, {7, 8}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,10 +440,12 @@ TEST(TakePoints, PlainLinesReadAsItemByItem) {
             blanks += b + "\n";
             with_commas += c + "\n";
         }
+        blanks = "START\n" + blanks;
+        with_commas = "START\n" + with_commas;
         const int nth = rng() % 5 == 0 ? 2 : 1;
         Fixture a, b;
         a.st->nthpoint[1] = b.st->nthpoint[1] = std::int16_t(nth);
-        const kv::PointsRead ra = a.read(blanks, false), rb = b.read(with_commas, false);
+        const kv::PointsRead ra = a.read(blanks), rb = b.read(with_commas);
         ASSERT_FALSE(ra.reading.table) << blanks;
         ASSERT_FALSE(rb.reading.table) << with_commas;
         ASSERT_EQ(a.st->ncolumns[1], b.st->ncolumns[1]) << blanks;
@@ -583,7 +589,8 @@ TEST(TakePoints, QuotedCellsKeepTheirCommas) {
 // Numbers apart by commas are the program's own format, one stream of numbers: an empty cell
 // between two commas (or before the first) is a missing value, which gives no point and keeps
 // the later numbers in their columns; a record cut short by the file's end gives no point and is
-// told. A CSV file with a header is a table, read line by line.
+// told. Rows of other counts of numbers without a comment block, and a CSV file with a header,
+// are a table, read line by line.
 TEST(TakePoints, CommaFilesOfNumbersAreOneStream) {
     struct Case {
         std::string name, text;
@@ -593,14 +600,15 @@ TEST(TakePoints, CommaFilesOfNumbersAreOneStream) {
     const std::vector<Case> cases = {
         {"an empty Y cell", "B,R\n1,2\n2,\n3,4\n", {{1, 2}, {3, 4}}, 1},
         {"an empty X cell", "1,2\n,5\n3,4\n", {{1, 2}, {3, 4}}, 1},
-        {"an empty cell inside", "1,2,3\n4,,6\n7,8,\n", {{1, 2}}, 2},
+        {"an empty cell inside", "1,2,3\n4,,6\n7,8,\n", {{1, 2}, {7, 8}}, 1},
         {"an empty quoted cell", "\"1\",\"2\"\n\"2\",\"\"\n\"3\",\"4\"\n", {{1, 2}, {3, 4}}, 1},
         {"a trailing comma on every row", "1,2,\n3,4,\n", {{1, 2}, {3, 4}}, 0},
-        {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {5, 6}}, 1},
+        {"a row with a cell more", "1,2\n3,4,5\n6,7\n", {{1, 2}, {3, 4}, {6, 7}}, 0},
         {"commas and blanks", "1 , 2\n3,  4\n", {{1, 2}, {3, 4}}, 0},
-        // Without the commas of their empty cells, rows move the numbers after them, as ever.
-        {"a row short of its last cell", "1,2,3\n4,5\n6,7,8\n", {{1, 2}, {4, 5}}, 1},
-        {"a last row cut off", "1,2.5,300\n2,2.3", {{1, 2.5f}}, 1},
+        {"a row short of its last cell", "1,2,3\n4,5\n6,7,8\n", {{1, 2}, {4, 5}, {6, 7}}, 0},
+        {"a last row cut off", "1,2.5,300\n2,2.3", {{1, 2.5f}, {2, 2.3f}}, 0},
+        // With a comment block they are the program's own format: one stream of numbers.
+        {"rows of the own format", "START\n1,2,3\n4,5\n6,7,8\n", {{1, 2}, {4, 5}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,12 +617,17 @@ TEST(TakePoints, CommaFilesOfNumbersAreOneStream) {
         EXPECT_EQ(fx.points(), c.points);
         EXPECT_EQ(r.no_value, c.no_value);
     }
-    // A TAB file is read line by line: an empty last cell keeps its TAB, a row without it is
-    // not whole.
+    // A TAB file of the own format is read line by line: an empty last cell keeps its TAB, a
+    // row without it is not whole. Without a comment block the rows are a table's, each with its
+    // X and Y a point.
     Fixture tabs;
-    const kv::PointsRead r = tabs.read("1\t2\t3\n4\t5\t\n6\t7\n8\t9\t10\n");
+    kv::PointsRead r = tabs.read("START\n1\t2\t3\n4\t5\t\n6\t7\n8\t9\t10\n");
     EXPECT_EQ(tabs.points(), (Points{{1, 2}, {4, 5}, {8, 9}}));
     EXPECT_EQ(r.no_value, 1);
+    Fixture table;
+    r = table.read("1\t2\t3\n4\t5\t\n6\t7\n8\t9\t10\n");
+    EXPECT_EQ(table.points(), (Points{{1, 2}, {4, 5}, {6, 7}, {8, 9}}));
+    EXPECT_EQ(r.no_value, 0);
 }
 
 TEST(TakePoints, TabModeReadsLines) {
@@ -701,7 +714,7 @@ TEST(TakePoints, LinesWithoutNumbersAreNoData) {
         {"a header of names", "time,voltage\r\n1,2\r\n3,4\r\n", 2, {{1, 2}, {3, 4}}, 1},
         {"remarks", "# run 7\r\n  # T = 4.2 K\r\n1 2 3\r\n4 5 6\r\n", 3, {{1, 2}, {4, 5}}, 2},
         {"a remark between records", "1\t2\r\n\t# pause\r\n3\t4\r\n", 2, {{1, 2}, {3, 4}}, 1},
-        {"in list mode", "1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
+        {"in list mode", "START\r\n1 2\r\nB field up\r\n3\r\n4\r\n", 2, {{1, 2}, {3, 4}}, 1},
         {"the header after START", "c\r\nSTART\r\nB,R\r\n1,2\r\n", 2, {{1, 2}}, 1},
         // Among the records, a line that holds a number is data; its other fields read as 0.
         // A line that begins with a word amid records that begin with numbers is a note.
