@@ -1,6 +1,7 @@
-// Arbitrary bytes as HPGL: the interpreter hands on only points that are numbers within the
-// plotter's reach and names what it skips by two upper-case letters; cairo draws the picture
-// without a fault. SVG and PDF for most inputs, the PNG (two million pixels of paper alone, a
+// Arbitrary bytes as HPGL (up to 200 KB, with a dictionary of the instructions): the interpreter
+// hands on only points that are numbers within the plotter's reach and names what it skips by
+// two upper-case letters; cairo draws the picture without a fault, or it is refused as beyond
+// the bounds of a picture. SVG and PDF for most inputs, the PNG (two million pixels of paper alone, a
 // tenth of a second under the sanitizers) for those that begin with byte 255.
 #include "hardcopy/hpgl_render.h"
 
@@ -61,7 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kv::PictureFormat format = size && data[0] == 0xff ? kv::PictureFormat::png
                                      : size % 2              ? kv::PictureFormat::svg
                                                              : kv::PictureFormat::pdf;
-    const std::string picture = kv::render_hpgl(hpgl, format);
+    std::string picture;
+    try {
+        picture = kv::render_hpgl(hpgl, format);
+    } catch (const kv::PictureTooLarge&) {
+        return 0;  // refused before any of it is drawn
+    }
     const char* magic = format == kv::PictureFormat::png   ? "\x89PNG"
                         : format == kv::PictureFormat::svg ? "<?xml"
                                                            : "%PDF-";

@@ -47,7 +47,6 @@ const std::array<std::vector<double>, 9> fixed_types = {{{},
                                                          {50, 10, 10, 10, 10, 10},
                                                          {70, 10, 0, 10, 0, 10},
                                                          {50, 10, 0, 10, 10, 10, 0, 10}}};
-constexpr double default_width_mm = 0.35;
 constexpr int hatch_lines_most = 2000;
 
 constexpr int code(const char (&m)[3]) {
@@ -135,8 +134,8 @@ class Interpreter {
         sink_.line_type({});
     }
 
-    std::vector<SkippedInstruction> run() {
-        while (i_ < s_.size()) {
+    std::vector<SkippedInstruction> run(bool* beyond) {
+        while (i_ < s_.size() && !beyond_) {
             unsigned char c = static_cast<unsigned char>(s_[i_]);
             if (c == 27) {
                 skip_escape();
@@ -153,6 +152,7 @@ class Interpreter {
             if (!instruction(m)) skip(m);
         }
         lift();
+        if (beyond) *beyond = beyond_;
         return std::move(skipped_);
     }
 
@@ -711,6 +711,7 @@ class Interpreter {
 
     // Every stroke goes through here, cut to IW's window; one without a pen draws on no sheet.
     void segment(PlotterPoint a, PlotterPoint b) {
+        if (!charge(1)) return;
         if (set_.window && !clip_segment(a, b, *set_.window)) return;
         mark();
         sink_.segment(to_sheet(a), to_sheet(b));
@@ -1209,6 +1210,11 @@ class Interpreter {
     // A corner on the way to q. After a closed outline a move with the pen up begins the next
     // one at q, as does a first move with the pen up.
     void corner(PlotterPoint q, bool drawn) {
+        if (!charge(1)) return;
+        if (++corners_ > plotter::most_corners) {
+            beyond_ = true;
+            return;
+        }
         if (poly_.empty() || subpolygon_closed_) {
             poly_.push_back({{drawn ? pos_ : q}, {false}});
             subpolygon_closed_ = false;
@@ -1280,10 +1286,19 @@ class Interpreter {
                            outlines.end());
         }
         if (outlines.empty()) return;
+        std::size_t points = 0;
+        for (const Outline& o : outlines) points += o.size();
+        if (!charge(double(points))) return;
         if (set_.fill_type == 3 || set_.fill_type == 4) {
             double spacing = set_.hatch_spacing > 0
                                  ? set_.hatch_spacing * (set_.hatch_user_units ? std::fabs(kx()) : 1)
                                  : 0.01 * diagonal();
+            // Each hatch line looks at every edge, and sorts its crossings.
+            for (int pass = 0; pass < (set_.fill_type == 4 ? 2 : 1); ++pass)
+                if (!charge(2.0 * double(points) * hatch_lines(outlines, spacing,
+                                                         set_.hatch_angle + 90 * pass,
+                                                         hatch_lines_most)))
+                    return;
             sink_.line_type({});
             for (int pass = 0; pass < (set_.fill_type == 4 ? 2 : 1); ++pass)
                 for (auto [a, b] : hatch(outlines, spacing, set_.hatch_angle + 90 * pass, even_odd,
@@ -1408,7 +1423,7 @@ class Interpreter {
         const Vec line = -c.h * line_pitch * (1 + set_.extra_line) * c.up;
         Vec offset = label_offset(c, advance, line_length(text, 0));
         bool other_set = false;
-        for (std::size_t k = 0; k < text.size(); ++k) {
+        for (std::size_t k = 0; k < text.size() && charge(1); ++k) {
             const char ch = text[k];
             // The font has ASCII alone: a label in another set is drawn in it, and said once.
             if (!other_set && static_cast<unsigned char>(ch) > ' ' &&
@@ -1500,6 +1515,16 @@ class Interpreter {
     bool drawn_ = false;      // on this sheet
     bool new_sheet_ = false;  // a page eject since
     std::vector<SkippedInstruction> skipped_;
+    // The work done, in strokes, corners and edges looked at: a stream that asks for more than
+    // plotter::most_work is not drawn on (beyond_).
+    double work_ = 0;
+    bool beyond_ = false;
+    std::size_t corners_ = 0;
+    bool charge(double units) {
+        work_ += units;
+        if (work_ > plotter::most_work) beyond_ = true;
+        return !beyond_;
+    }
     int rotation_ = 0;  // RO's quarter turns
     std::optional<Vec> plot_size_;
     int pens_ = 0;      // NP's number of pens; 0: as many as asked for
@@ -1511,8 +1536,8 @@ class Interpreter {
 }  // namespace
 
 std::vector<SkippedInstruction> run_hpgl(std::string_view hpgl, const HersheyFont& font,
-                                         PenSink& sink) {
-    return Interpreter(hpgl, font, sink).run();
+                                         PenSink& sink, bool* beyond) {
+    return Interpreter(hpgl, font, sink).run(beyond);
 }
 
 }  // namespace kv

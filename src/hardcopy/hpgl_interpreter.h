@@ -57,6 +57,11 @@ constexpr PlotterPoint default_p1{603, 521}, default_p2{10603, 7721};
 // Where a point is kept when an instruction would take the pen beyond this (a coordinate the
 // plotter could never reach, or no number at all after scaling).
 constexpr double reach = 1e7;
+// The most work a stream may ask for, in strokes drawn, polygon corners kept and edges looked at
+// for hatching, two for each (a plot of nine sets of 16300 points asks for about 150 000), and
+// the most corners in the polygon buffer.
+constexpr double most_work = 8e6;
+constexpr std::size_t most_corners = 2'000'000;
 }  // namespace plotter
 
 // An instruction met and not drawn, and how often.
@@ -65,8 +70,9 @@ struct SkippedInstruction {
     int count = 0;
 };
 
-// Runs the stream from IN's state. Returns what was skipped, in the order first met.
+// Runs the stream from IN's state. Returns what was skipped, in the order first met. A stream
+// that asks for more than plotter::most_work is left there, with *beyond set when given.
 std::vector<SkippedInstruction> run_hpgl(std::string_view hpgl, const HersheyFont& font,
-                                         PenSink& sink);
+                                         PenSink& sink, bool* beyond = nullptr);
 
 }  // namespace kv

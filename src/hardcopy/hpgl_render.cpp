@@ -57,7 +57,8 @@ class Page {
     virtual void line_cap(cairo_line_cap_t cap) = 0;
     virtual void line_join(cairo_line_join_t join) = 0;
     virtual void miter_limit(double limit) = 0;
-    virtual void dash(const std::vector<double>& pattern) = 0;  // none: a solid line
+    // none: a solid line; the pattern begins `offset` into itself at each line's start
+    virtual void dash(const std::vector<double>& pattern, double offset) = 0;
     virtual void move_to(double x, double y) = 0;
     virtual void line_to(double x, double y) = 0;
     virtual void close_path() = 0;
@@ -77,8 +78,8 @@ class CairoPage : public Page {
     void line_cap(cairo_line_cap_t cap) override { c_.set_line_cap(cr_, cap); }
     void line_join(cairo_line_join_t join) override { c_.set_line_join(cr_, join); }
     void miter_limit(double limit) override { c_.set_miter_limit(cr_, limit); }
-    void dash(const std::vector<double>& pattern) override {
-        c_.set_dash(cr_, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()), 0);
+    void dash(const std::vector<double>& pattern, double offset) override {
+        c_.set_dash(cr_, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()), offset);
     }
     void move_to(double x, double y) override { c_.move_to(cr_, x, y); }
     void line_to(double x, double y) override { c_.line_to(cr_, x, y); }
@@ -177,7 +178,10 @@ class WrittenPage : public Page {
     void line_cap(cairo_line_cap_t cap) override { cap_ = cap; }
     void line_join(cairo_line_join_t join) override { join_ = join; }
     void miter_limit(double limit) override { miter_ = limit; }
-    void dash(const std::vector<double>& pattern) override { dash_ = pattern; }
+    void dash(const std::vector<double>& pattern, double offset) override {
+        dash_ = pattern;
+        dash_offset_ = pattern.empty() ? 0 : offset;
+    }
     void move_to(double x, double y) override {
         point(x, y, kind_ == Kind::svg ? "M " : nullptr, " m\n");
     }
@@ -204,6 +208,10 @@ class WrittenPage : public Page {
                 for (std::size_t i = 0; i < dash_.size(); ++i) {
                     if (i) body_ += ',';
                     number(body_, dash_[i]);
+                }
+                if (dash_offset_ != 0) {
+                    body_ += ";stroke-dashoffset:";
+                    number(body_, dash_offset_);
                 }
             }
             svg_path();
@@ -310,15 +318,18 @@ class WrittenPage : public Page {
             body_ += " M\n";
         }
         pdf_miter_ = miter_;
-        if (!pdf_dash_ || *pdf_dash_ != dash_) {
+        if (!pdf_dash_ || *pdf_dash_ != dash_ || pdf_dash_offset_ != dash_offset_) {
             body_ += '[';
             for (std::size_t i = 0; i < dash_.size(); ++i) {
                 if (i) body_ += ' ';
                 number(body_, dash_[i]);
             }
-            body_ += "] 0 d\n";
+            body_ += "] ";
+            number(body_, dash_offset_);
+            body_ += " d\n";
         }
         pdf_dash_ = dash_;
+        pdf_dash_offset_ = dash_offset_;
     }
     void start_page() {
         body_.clear();
@@ -400,6 +411,7 @@ class WrittenPage : public Page {
     cairo_line_join_t join_ = CAIRO_LINE_JOIN_MITER;
     double miter_ = 10;
     std::vector<double> dash_;
+    double dash_offset_ = 0;
     std::string path_;  // the path being built
     bool open_ = false;  // it has a line in it (a stroke of moves alone draws nothing)
     std::string body_;   // the page's drawing so far
@@ -410,10 +422,96 @@ class WrittenPage : public Page {
     std::optional<cairo_line_cap_t> pdf_cap_;
     std::optional<cairo_line_join_t> pdf_join_;
     std::optional<std::vector<double>> pdf_dash_;
+    double pdf_dash_offset_ = 0;
 };
 
-// The strokes of one pen collect into one path, stroked when the pen or the line type changes:
-// a plot of thousands of points is a handful of strokes.
+// The part of a stroke on the sheet (and a little beyond, for the pen's width): the rest
+// cannot show, and a stroke far across it, dashed, would cost cairo a dash for every few
+// millimetres of it. False when nothing of it is there.
+bool on_sheet(PlotterPoint& a, PlotterPoint& b) {
+    constexpr double margin = 1000;
+    const double x0 = -sheet::origin.x - margin, y0 = -sheet::origin.y - margin;
+    const double x1 = x0 + sheet::width_mm * plotter::units_per_mm + 2 * margin;
+    const double y1 = y0 + sheet::height_mm * plotter::units_per_mm + 2 * margin;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    // Liang and Barsky: the stroke's share inside each of the four edges.
+    auto inside = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!inside(-dx, a.x - x0) || !inside(dx, x1 - a.x) || !inside(-dy, a.y - y0) ||
+        !inside(dy, y1 - a.y))
+        return false;
+    const PlotterPoint from = a;
+    if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+    if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+    return true;
+}
+
+// Cairo refuses a dash pattern of no length, and one finer than this draws as a line anyway but
+// costs a dash for every few hundredths of a millimetre: such a pattern is drawn solid.
+constexpr double finest_pattern = 4;
+
+double pattern_length(const std::vector<double>& dashes) {
+    double total = 0;
+    for (double d : dashes) total += d;
+    return std::isfinite(total) && total >= finest_pattern ? total : 0;
+}
+
+// What a stream draws on the sheet, counted before any of it is drawn: the strokes (each dash
+// one), their length, the filled areas' corners and size, and the pages.
+class MeasuringSink : public PenSink {
+  public:
+    void select_pen(int pen) override { pen_ = pen; }
+    void line_type(const std::vector<double>& dashes) override {
+        const double total = pattern_length(dashes);
+        dashes_per_unit_ = total > 0 ? double(dashes.size() / 2) / total : 0;
+    }
+    void segment(PlotterPoint a, PlotterPoint b) override {
+        if (pen_ <= 0 || !on_sheet(a, b)) return;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        strokes += 1 + length * dashes_per_unit_;
+        ink += length;
+    }
+    void fill(const std::vector<Outline>& outlines, bool, double) override {
+        if (pen_ <= 0) return;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const Outline& o : outlines) {
+            strokes += double(o.size());
+            for (PlotterPoint p : o)
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+                y1 = std::max(y1, p.y);
+        }
+        // Its share of the sheet costs as much as lines of a pen's width over it.
+        const double w = sheet::width_mm * plotter::units_per_mm,
+                     h = sheet::height_mm * plotter::units_per_mm;
+        x0 = std::max(x0, -sheet::origin.x), y0 = std::max(y0, -sheet::origin.y);
+        x1 = std::min(x1, w - sheet::origin.x), y1 = std::min(y1, h - sheet::origin.y);
+        if (x1 > x0 && y1 > y0)
+            ink += (x1 - x0) * (y1 - y0) / (sheet::pen_mm * plotter::units_per_mm);
+    }
+    void new_page() override { ++pages; }
+
+    double strokes = 0, ink = 0;
+    int pages = 1;
+
+  private:
+    int pen_ = 1;
+    double dashes_per_unit_ = 0;
+};
+
+// The strokes of one pen collect into one path, stroked when the pen or the line type changes
+// and after every thousand segments (cairo's time and memory for one path grow faster than its
+// length): a plot of thousands of points is a handful of strokes.
 class PageSink : public PenSink {
   public:
     // A PDF takes every page of the stream; a picture of one sheet only the first.
@@ -488,18 +586,14 @@ class PageSink : public PenSink {
 
     void line_type(const std::vector<double>& dashes) override {
         flush();
-        double total = 0;
-        for (double d : dashes) total += d;
         // Cairo draws no cap on a dash of no length: a dot is given a plotter step of length,
         // taken from the gap after it.
-        std::vector<double> d = dashes;
-        for (std::size_t i = 0; i + 1 < d.size(); i += 2)
-            if (d[i] == 0 && d[i + 1] >= 1) d[i] = 1, d[i + 1] -= 1;
-        // Cairo refuses a pattern of no length; such a pattern draws as a solid line.
-        if (total > 0 && std::isfinite(total))
-            c_.dash(d);
-        else
-            c_.dash({});
+        dashes_ = dashes;
+        for (std::size_t i = 0; i + 1 < dashes_.size(); i += 2)
+            if (dashes_[i] == 0 && dashes_[i + 1] >= 1) dashes_[i] = 1, dashes_[i + 1] -= 1;
+        pattern_ = pattern_length(dashes);
+        if (pattern_ == 0) dashes_.clear();
+        dash_at(0);
     }
 
     // The pen moves in the plotter's steps: points on the step it stands on add nothing (a
@@ -512,49 +606,38 @@ class PageSink : public PenSink {
         if (open_ && from == last_) {
             if (to == last_) return;
         } else {
+            // A new line begins its pattern afresh.
+            if (offset_ != 0) flush();
             c_.move_to(from.x, from.y);
+            run_ = 0;
         }
         c_.line_to(to.x, to.y);
         last_ = to;
         open_ = true;
+        if (pattern_ > 0) run_ = std::fmod(run_ + std::hypot(to.x - from.x, to.y - from.y), pattern_);
+        if (++pieces_ >= piece) {
+            // The line goes on in the next path where the pattern stands.
+            flush();
+            dash_at(run_);
+            c_.move_to(last_.x, last_.y);
+            open_ = true;
+        }
     }
 
     void flush() {
         if (open_) c_.stroke();
         open_ = false;
+        pieces_ = 0;
+        if (offset_ != 0) dash_at(0);
     }
 
   private:
-    // The part of a stroke on the sheet (and a little beyond, for the pen's width): the rest
-    // cannot show, and a stroke far across it, dashed, would cost cairo a dash for every few
-    // millimetres of it. False when nothing of it is there.
-    static bool on_sheet(PlotterPoint& a, PlotterPoint& b) {
-        constexpr double margin = 1000;
-        const double x0 = -sheet::origin.x - margin, y0 = -sheet::origin.y - margin;
-        const double x1 = x0 + sheet::width_mm * plotter::units_per_mm + 2 * margin;
-        const double y1 = y0 + sheet::height_mm * plotter::units_per_mm + 2 * margin;
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        double t0 = 0, t1 = 1;
-        // Liang and Barsky: the stroke's share inside each of the four edges.
-        auto inside = [&](double p, double q) {
-            if (p == 0) return q >= 0;
-            const double t = q / p;
-            if (p < 0) {
-                if (t > t1) return false;
-                t0 = std::max(t0, t);
-            } else {
-                if (t < t0) return false;
-                t1 = std::min(t1, t);
-            }
-            return true;
-        };
-        if (!inside(-dx, a.x - x0) || !inside(dx, x1 - a.x) || !inside(-dy, a.y - y0) ||
-            !inside(dy, y1 - a.y))
-            return false;
-        const PlotterPoint from = a;
-        if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
-        if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
-        return true;
+    static constexpr int piece = 1000;
+
+    // The dash pattern from this far into it.
+    void dash_at(double offset) {
+        offset_ = dashes_.empty() ? 0 : offset;
+        c_.dash(dashes_, offset_);
     }
 
     void colour(double shade = 1) {
@@ -584,6 +667,11 @@ class PageSink : public PenSink {
     int pen_ = -1;
     bool open_ = false;
     PlotterPoint last_;
+    std::vector<double> dashes_;
+    double pattern_ = 0;
+    double run_ = 0;     // how far into the pattern the open line has come
+    double offset_ = 0;  // where the pattern of the path begins
+    int pieces_ = 0;     // segments in the open path
 };
 
 // Owns a surface and its context, and says what went wrong with either.
@@ -623,9 +711,47 @@ unsigned pen_colour(int pen) {
     return colours[((pen - 1) % n + n) % n];
 }
 
+namespace {
+
+std::string thousands(double v) {
+    std::string digits = std::to_string(std::llround(v)), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The stream run once without drawing, against the bounds.
+void within_limits(std::string_view hpgl, const HersheyFont& font, bool pages) {
+    if (hpgl.size() > picture_limits::input_bytes)
+        throw PictureTooLarge("the HPGL is longer than the " +
+                              thousands(double(picture_limits::input_bytes >> 20)) +
+                              " MiB a picture is drawn from");
+    MeasuringSink m;
+    bool beyond = false;
+    run_hpgl(hpgl, font, m, &beyond);
+    const char* tail = "; it is not drawn";
+    if (beyond)
+        throw PictureTooLarge("the HPGL asks for more than the " + thousands(plotter::most_work) +
+                              " strokes, corners and hatch edges a picture is drawn with" + tail);
+    if (m.strokes > picture_limits::strokes)
+        throw PictureTooLarge("the picture would hold more than " +
+                              thousands(picture_limits::strokes) + " strokes" + tail);
+    if (m.ink > picture_limits::ink_km * 1e6 * plotter::units_per_mm)
+        throw PictureTooLarge("the picture would hold more than " +
+                              thousands(picture_limits::ink_km) + " km of line" + tail);
+    if (pages && m.pages > picture_limits::pages)
+        throw PictureTooLarge("the picture would have more than " +
+                              thousands(picture_limits::pages) + " pages" + tail);
+}
+
+}  // namespace
+
 std::string render_hpgl(std::string_view hpgl, PictureFormat format,
                         std::vector<SkippedInstruction>* skipped, int* sheets) {
     const HersheyFont& font = roman_simplex();
+    within_limits(hpgl, font, format == PictureFormat::pdf);
     std::string out;
     // Device units per plotter unit: points for the pages, pixels for the image.
     const double per_mm =
@@ -735,8 +861,12 @@ int convert_hpgl(const std::string& in, const std::string& out, std::FILE* err) 
         return 2;
     }
     std::string hpgl;
-    if (!read_whole_file(in, hpgl)) {
-        say("cannot read " + in + ": " + std::strerror(errno));
+    if (!read_whole_file(in, hpgl, picture_limits::input_bytes)) {
+        if (errno == EFBIG)
+            say(in + " is longer than the " + std::to_string(picture_limits::input_bytes >> 20) +
+                " MiB a picture is drawn from; it is not drawn");
+        else
+            say("cannot read " + in + ": " + std::strerror(errno));
         return 2;
     }
     std::string picture;
@@ -744,6 +874,9 @@ int convert_hpgl(const std::string& in, const std::string& out, std::FILE* err) 
     int sheets = 1;
     try {
         picture = render_hpgl(hpgl, *format, &skipped, &sheets);
+    } catch (const PictureTooLarge& e) {
+        say(in + ": " + e.what());
+        return 2;
     } catch (const std::runtime_error& e) {
         say(e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +27,28 @@ constexpr double png_dpi = 150;           // sharp on a slide, small enough to s
 constexpr double pen_mm = 0.3;            // a fine fibre-tip pen
 }  // namespace sheet
 
+// The bounds of one picture, so that its time and memory stay within reason whatever the HPGL
+// asks for (nine sets of 16300 points drawn with lines are 150 000 strokes): a stream beyond one
+// is refused, and nothing is drawn.
+namespace picture_limits {
+constexpr std::size_t input_bytes = std::size_t(64) << 20;  // of HPGL
+constexpr double strokes = 5e6;  // strokes and dashes on the sheet, and corners of fills
+constexpr double ink_km = 25;    // of line on the sheet (a fill counts as lines over it)
+constexpr int pages = 1000;
+}  // namespace picture_limits
+
+// A stream beyond picture_limits: what() says which bound, in one line.
+class PictureTooLarge : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Pen n's colour as 0xRRGGBB: 1 black, then red, green, blue, magenta, cyan, orange, brown,
 // and round again from pen 9.
 unsigned pen_colour(int pen);
 
-// The picture's bytes. Throws std::runtime_error when the font or cairo cannot be had, or cairo
-// fails. The instructions skipped go to *skipped, and the number of sheets the stream draws on
+// The picture's bytes. Throws PictureTooLarge for a stream beyond picture_limits (before drawing
+// any of it), std::runtime_error when the font or cairo cannot be had, or cairo fails. The instructions skipped go to *skipped, and the number of sheets the stream draws on
 // to *sheets, when they are given; a PDF has a page for each, a PNG or SVG the first alone.
 std::string render_hpgl(std::string_view hpgl, PictureFormat format,
                         std::vector<SkippedInstruction>* skipped = nullptr, int* sheets = nullptr);
@@ -43,8 +60,8 @@ std::function<std::string(const std::string&)> picture_renderer(std::string_view
 
 // `--convert IN OUT`: IN drawn into OUT, one line on err for each kind of instruction skipped
 // (and one when OUT, not a PDF, holds only the first of several pages).
-// Returns the exit status: 0 written, 2 when IN cannot be read or OUT names no picture format,
-// 1 when the picture cannot be drawn or written.
+// Returns the exit status: 0 written, 2 when IN cannot be read, is beyond picture_limits or OUT
+// names no picture format, 1 when the picture cannot be drawn or written.
 int convert_hpgl(const std::string& in, const std::string& out, std::FILE* err);
 
 }  // namespace kv

@@ -66,18 +66,36 @@ Outline clip_outline(const Outline& outline, const Box& box) {
     return in;
 }
 
+namespace {
+
+// The outlines' extent across hatch lines at that angle.
+void across(const std::vector<Outline>& outlines, double c, double s, double& v0, double& v1) {
+    v0 = INFINITY, v1 = -INFINITY;
+    for (const Outline& o : outlines)
+        for (PlotterPoint p : o) {
+            const double v = -s * p.x + c * p.y;
+            v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+}
+
+}  // namespace
+
+int hatch_lines(const std::vector<Outline>& outlines, double spacing, double degrees, int most) {
+    const double a = degrees * pi / 180;
+    double v0, v1;
+    across(outlines, std::cos(a), std::sin(a), v0, v1);
+    if (!(v1 >= v0) || !std::isfinite(v1 - v0) || !(spacing > 0) || most < 1) return 0;
+    return int(std::min<double>(most, (v1 - v0) / spacing + 1));
+}
+
 std::vector<std::pair<PlotterPoint, PlotterPoint>> hatch(const std::vector<Outline>& outlines,
                                                          double spacing, double degrees,
                                                          bool even_odd, int most) {
     std::vector<std::pair<PlotterPoint, PlotterPoint>> lines;
     // In a frame turned so that the hatch lines run along u; v across them.
     const double a = degrees * pi / 180, c = std::cos(a), s = std::sin(a);
-    double v0 = INFINITY, v1 = -INFINITY;
-    for (const Outline& o : outlines)
-        for (PlotterPoint p : o) {
-            const double v = -s * p.x + c * p.y;
-            v0 = std::min(v0, v), v1 = std::max(v1, v);
-        }
+    double v0, v1;
+    across(outlines, c, s, v0, v1);
     if (!(v1 >= v0) || !std::isfinite(v1 - v0) || !(spacing > 0) || most < 1) return lines;
     spacing = std::max(spacing, (v1 - v0) / most);
     struct Crossing {

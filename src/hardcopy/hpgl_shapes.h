@@ -26,6 +26,9 @@ std::vector<std::pair<PlotterPoint, PlotterPoint>> hatch(const std::vector<Outli
                                                          double spacing, double degrees,
                                                          bool even_odd, int most);
 
+// How many lines hatch() draws across the outlines, at most `most`.
+int hatch_lines(const std::vector<Outline>& outlines, double spacing, double degrees, int most);
+
 // The cubic Bézier curve from p0 to p3 with the control points p1 and p2, in n chords: the n
 // points after p0.
 std::vector<PlotterPoint> bezier(PlotterPoint p0, PlotterPoint p1, PlotterPoint p2,

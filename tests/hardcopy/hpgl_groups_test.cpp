@@ -303,5 +303,38 @@ TEST(HpglGroups, LinesPensTicksCharactersAndTheSheet) {
     check(cases);
 }
 
+// A stream that asks for more work than the bound is left there and says so; one within it runs
+// to its end.
+TEST(HpglGroups, TheWorkBound) {
+    struct Counting : PenSink {
+        long segments = 0;
+        void select_pen(int) override {}
+        void line_type(const std::vector<double>&) override {}
+        void segment(PlotterPoint, PlotterPoint) override { ++segments; }
+    };
+    std::string flood = "IN;PA5000,5000;";
+    for (int i = 0; i < 30000; ++i) flood += "CI3000,.5;";  // 720 chords each
+    Counting c;
+    bool beyond = false;
+    run_hpgl(flood, font(), c, &beyond);
+    EXPECT_TRUE(beyond);
+    EXPECT_LE(c.segments, long(plotter::most_work));
+    EXPECT_GT(c.segments, long(plotter::most_work) / 2);
+    // Hatching at the finest spacing over a polygon of many corners, again and again.
+    std::string hatch = "IN;FT3,0.001;PA0,0;PM0;";
+    for (int i = 0; i < 5000; ++i) hatch += "PD" + std::to_string(i) + "," + std::to_string(i % 2 * 5000) + ";";
+    hatch += "PM2;";
+    for (int i = 0; i < 1000; ++i) hatch += "FP;";
+    Counting h;
+    beyond = false;
+    run_hpgl(hatch, font(), h, &beyond);
+    EXPECT_TRUE(beyond);
+    Counting small;
+    beyond = true;
+    run_hpgl("IN;PA0,0;CI100;", font(), small, &beyond);
+    EXPECT_FALSE(beyond);
+    EXPECT_EQ(small.segments, 72);
+}
+
 }  // namespace
 }  // namespace kv
