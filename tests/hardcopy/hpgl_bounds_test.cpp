@@ -48,8 +48,9 @@ Exit convert(const std::string& in, const std::string& out) {
     return r;
 }
 
-std::string folder() {
-    const std::string dir = std::string(KV_BINARY_DIR) + "/hpgl-bounds";
+// A folder of each test's own: the tests run side by side.
+std::string folder(const std::string& name) {
+    const std::string dir = std::string(KV_BINARY_DIR) + "/hpgl-bounds/" + name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -63,7 +64,7 @@ std::string repeat(const std::string& s, int n) {
 }
 
 TEST(HpglBounds, BeyondTheBoundsRefusedInEveryFormat) {
-    const std::string dir = folder();
+    const std::string dir = folder("beyond");
     struct Case {
         const char* name;
         std::string hpgl;
@@ -100,7 +101,7 @@ TEST(HpglBounds, BeyondTheBoundsRefusedInEveryFormat) {
 }
 
 TEST(HpglBounds, LargeWithinTheBoundsDrawn) {
-    const std::string dir = folder();
+    const std::string dir = folder("within");
     std::mt19937 rng(5);
     std::string hpgl = "IN;SP1;PD;";
     for (int i = 0; i < 20000; ++i)
@@ -121,7 +122,7 @@ TEST(HpglBounds, LargeWithinTheBoundsDrawn) {
 // A dashed line of 3000 short strokes (stroked in pieces of a thousand) has its dashes where
 // the same line in one stroke has them.
 TEST(HpglBounds, DashesGoOnAcrossPieces) {
-    const std::string dir = folder();
+    const std::string dir = folder("dashes");
     const std::string pieces = "IN;SP1;LT2,1;PA0,1000;PD;" + repeat("PR3,0;", 3000);
     const std::string whole = "IN;SP1;LT2,1;PA0,1000;PD;PA9000,1000;";
     std::ofstream(dir + "/a.png", std::ios::binary) << render_hpgl(pieces, PictureFormat::png);
