@@ -107,8 +107,8 @@ class RecordedPage : public Page {
     void line_cap(cairo_line_cap_t cap) override { add(Op::line_cap, cap); }
     void line_join(cairo_line_join_t join) override { add(Op::line_join, join); }
     void miter_limit(double limit) override { add(Op::miter_limit, limit); }
-    void dash(const std::vector<double>& pattern) override {
-        add(Op::dash, double(dashes_.size()));
+    void dash(const std::vector<double>& pattern, double offset) override {
+        add(Op::dash, double(dashes_.size()), offset);
         dashes_.push_back(pattern);
     }
     void move_to(double x, double y) override { add(Op::move_to, x, y); }
@@ -133,7 +133,7 @@ class RecordedPage : public Page {
                 case Op::line_cap: p.line_cap(cairo_line_cap_t(s.a)); break;
                 case Op::line_join: p.line_join(cairo_line_join_t(s.a)); break;
                 case Op::miter_limit: p.miter_limit(s.a); break;
-                case Op::dash: p.dash(dashes_[std::size_t(s.a)]); break;
+                case Op::dash: p.dash(dashes_[std::size_t(s.a)], s.b); break;
                 case Op::move_to: p.move_to(s.a, s.b); break;
                 case Op::line_to: p.line_to(s.a, s.b); break;
                 case Op::close_path: p.close_path(); break;
