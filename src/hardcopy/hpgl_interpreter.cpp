@@ -348,7 +348,15 @@ class Interpreter {
                 set_.alternate = m[1] == 'A';
                 return true;
             case code("LB"):
-                label();
+                label(label_text());
+                return true;
+            // BL keeps a label, PB draws it.
+            case code("BL"):
+                buffered_ = std::string(label_text().substr(0, 1 << 16));
+                return true;
+            case code("PB"):
+                params();
+                label(buffered_);
                 return true;
             case code("CO"):
                 comment();
@@ -1412,16 +1420,23 @@ class Interpreter {
         return std::max(n, 0);
     }
 
-    void label() {
+    // The text up to the label terminator, which is passed.
+    std::string_view label_text() {
         std::size_t end = s_.find(set_.terminator, i_);
         std::string_view text =
             s_.substr(i_, end == std::string_view::npos ? std::string_view::npos : end - i_);
         i_ = end == std::string_view::npos ? s_.size() : end + 1;
+        return text;
+    }
+
+    // LB's text drawn from the pen; LO moves each line from the pen (or from the carriage-return
+    // point, after a CR) before its first character, and the pen ends where the text does.
+    void label(std::string_view text) {
         const Cell c = cell();
         const double advance = c.w * char_pitch * (1 + set_.extra_space);
         const Vec space = advance * c.along;
         const Vec line = -c.h * line_pitch * (1 + set_.extra_line) * c.up;
-        Vec offset = label_offset(c, advance, line_length(text, 0));
+        bool fresh = true;  // at a line's start, LO's move not yet made
         bool other_set = false;
         for (std::size_t k = 0; k < text.size() && charge(1); ++k) {
             const char ch = text[k];
@@ -1431,7 +1446,6 @@ class Interpreter {
                 other_set = true;
                 count_skipped(set_.alternate ? "CA" : "CS");
             }
-            if (ch == '\r' || ch == '\n') offset = label_offset(c, advance, line_length(text, k + 1));
             switch (ch) {
                 case '\x0e':
                     set_.alternate = true;
@@ -1448,11 +1462,14 @@ class Interpreter {
                     break;
                 case '\r':
                     pos_ = cr_;
+                    fresh = true;
                     break;
                 default:
                     if (static_cast<unsigned char>(ch) < ' ') break;
+                    if (fresh) pos_ = pos_ + label_offset(c, advance, line_length(text, k));
+                    fresh = false;
                     if (const HersheyGlyph* g = font_.glyph(static_cast<unsigned char>(ch)))
-                        glyph(*g, c, pos_ + offset);
+                        glyph(*g, c, pos_);
                     pos_ = pos_ + space;
             }
             if (!reachable(pos_)) pos_ = cr_;
@@ -1525,7 +1542,8 @@ class Interpreter {
         if (work_ > plotter::most_work) beyond_ = true;
         return !beyond_;
     }
-    int rotation_ = 0;  // RO's quarter turns
+    std::string buffered_;  // BL's label
+    int rotation_ = 0;      // RO's quarter turns
     std::optional<Vec> plot_size_;
     int pens_ = 0;      // NP's number of pens; 0: as many as asked for
     bool polygon_mode_ = false;
