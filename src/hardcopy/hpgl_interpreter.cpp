@@ -84,6 +84,7 @@ struct Settings {
     double run = 1, rise = 0;
     double slant = 0;
     char terminator = etx;
+    bool terminator_drawn = false;
     char symbol = 0;
     int ltype = -1;  // solid
     double pattern = default_pattern;
@@ -372,6 +373,13 @@ class Interpreter {
                 return true;
             case code("DT"):
                 take_char(set_.terminator, etx);
+                // DT t,0: the terminator is drawn as the label's last character.
+                set_.terminator_drawn = false;
+                if (i_ < s_.size() && s_[i_] == ',') {
+                    ++i_;
+                    params();
+                    set_.terminator_drawn = !p_.empty() && std::lround(p_[0]) == 0;
+                }
                 return true;
             case code("SM"):
                 take_char(set_.symbol, 0);
@@ -1423,8 +1431,9 @@ class Interpreter {
     // The text up to the label terminator, which is passed.
     std::string_view label_text() {
         std::size_t end = s_.find(set_.terminator, i_);
-        std::string_view text =
-            s_.substr(i_, end == std::string_view::npos ? std::string_view::npos : end - i_);
+        const std::size_t length = end == std::string_view::npos ? std::string_view::npos
+                                   : end - i_ + (set_.terminator_drawn ? 1 : 0);
+        std::string_view text = s_.substr(i_, length);
         i_ = end == std::string_view::npos ? s_.size() : end + 1;
         return text;
     }

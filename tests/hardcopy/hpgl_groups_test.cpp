@@ -282,6 +282,8 @@ TEST(HpglGroups, LinesPensTicksCharactersAndTheSheet) {
          "1:200,1800>200,1000 1:800,1800>800,1000 1:800,200>800,-600"},
         {"the pen ends where a moved label ends", "IN;SI1,2;LO4;PA1000,1000;LBI\x03PD;PR0,10;",
          "1:1000,1800>1000,1000 1:1400,1000>1400,1010"},
+        {"DT t,0 draws the terminator, DT t,1 does not", "IN;SI1,2;DT#,0;PA0,0;LBI#DT#,1;LBI#",
+         "1:200,800>200,0 1:1400,800>1400,0"},
         {"BL keeps a label and PB draws it", "IN;SI1,2;BLI\x03PA0,0;PB;PA1000,0;PB;",
          "1:200,800>200,0 1:1200,800>1200,0"},
         {"ES widens the spacing", "IN;SI1,2;ES1;PA0,0;LBII\x03",
