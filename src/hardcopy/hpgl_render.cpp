@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -99,9 +100,13 @@ class CairoPage : public Page {
     cairo_t* cr_;
 };
 
-// The page's drawing kept, to be drawn again: a PNG is drawn in bands side by side.
+// The page's drawing kept, to be drawn again: a PNG is drawn in bands side by side. A drawing
+// of more than `most` steps is not kept (complete() is false): it is drawn once, directly.
 class RecordedPage : public Page {
   public:
+    explicit RecordedPage(std::size_t most) : most_(most) {}
+    bool complete() const { return complete_; }
+
     void colour(unsigned rgb) override { add(Op::colour, rgb); }
     void line_width(double units) override { add(Op::line_width, units); }
     void line_cap(cairo_line_cap_t cap) override { add(Op::line_cap, cap); }
@@ -109,7 +114,7 @@ class RecordedPage : public Page {
     void miter_limit(double limit) override { add(Op::miter_limit, limit); }
     void dash(const std::vector<double>& pattern, double offset) override {
         add(Op::dash, double(dashes_.size()), offset);
-        dashes_.push_back(pattern);
+        if (complete_) dashes_.push_back(pattern);
     }
     void move_to(double x, double y) override { add(Op::move_to, x, y); }
     void line_to(double x, double y) override { add(Op::line_to, x, y); }
@@ -153,8 +158,19 @@ class RecordedPage : public Page {
         Op op;
         double a, b;
     };
-    void add(Op op, double a = 0, double b = 0) { steps_.push_back({op, a, b}); }
+    void add(Op op, double a = 0, double b = 0) {
+        if (!complete_) return;
+        try {
+            if (steps_.size() < most_) return steps_.push_back({op, a, b});
+        } catch (const std::bad_alloc&) {
+        }
+        complete_ = false;
+        steps_ = {};
+        dashes_ = {};
+    }
 
+    const std::size_t most_;
+    bool complete_ = true;
     std::vector<Step> steps_;
     std::vector<std::vector<double>> dashes_;
 };
@@ -776,7 +792,8 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
         out = page.finish(pdf_compressed);
     } else {
         const CairoLib& c = cairo_lib();
-        RecordedPage recorded;
+        // 48 MB of steps at the most; beyond that, one band drawn straight from the HPGL.
+        RecordedPage recorded(2'000'000);
         draw(recorded);
         const int width = int(std::lround(w)), height = int(std::lround(h));
         const int stride = c.format_stride_for_width(CAIRO_FORMAT_RGB24, width);
@@ -786,7 +803,8 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
         // Bands of rows drawn side by side, each through a surface of the whole image clipped to
         // its rows: the same coordinates, so the same pixels as one drawing of it all. The
         // bands share the points of the paths evenly, and the rows a little.
-        const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        const int bands =
+            recorded.complete() ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
         std::vector<double> weight(std::size_t(height), 1.0 / 16);
         recorded.each_point([&](double, double y) {
             const double row = h - (sheet::origin.y + y) * k;
@@ -815,7 +833,10 @@ std::string render_hpgl(std::string_view hpgl, PictureFormat format,
             c.translate(cr, sheet::origin.x * k, h - sheet::origin.y * k);
             c.scale(cr, k, -k);
             CairoPage page(c, cr);
-            recorded.replay(page);
+            if (recorded.complete())
+                recorded.replay(page);
+            else
+                draw(page);
             try {
                 canvas.check();
             } catch (const std::runtime_error& e) {
