@@ -277,7 +277,8 @@ void remove_stale_temporaries(const std::string& folder, const std::string& path
                               const timespec& fs_now) {
     timespec here{};
     if (clock_gettime(CLOCK_REALTIME, &here) != 0) return;
-    // The session's start on the file system's clock; a skew is only ever taken smaller.
+    // The session's start on the file system's clock. A clock behind this one's moves it back, or
+    // a save of another run under way would look old; one ahead is left, which keeps more files.
     timespec since = session_start;
     const long long skew_ns = (fs_now.tv_sec - here.tv_sec) * 1000000000LL +
                               (fs_now.tv_nsec - here.tv_nsec);
