@@ -91,25 +91,27 @@ std::string_view LineCursor::next() {
 
 std::string_view DataText::next() {
     ++line_;
-    if (!again_.empty()) {
-        current_ = std::move(again_.front().text);
-        cut_ = again_.front().cut;
-        again_.pop_front();
-        return current_;
+    if (again_next_ < again_.size()) {
+        const Span& s = again_[again_next_++];
+        cut_ = s.cut;
+        return std::string_view(again_text_).substr(s.pos, s.size);
     }
     const std::string_view line = lines_->next();
     cut_ = lines_->cut();
     return line;
 }
 
-void DataText::give_back(std::vector<Taken> lines) {
+void DataText::give_back(std::string texts, std::vector<Span> lines) {
     line_ -= long(lines.size());
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) again_.push_front(std::move(*it));
+    again_text_ = std::move(texts);
+    again_ = std::move(lines);
+    again_next_ = 0;
 }
 
 void DataText::rewind() {
     lines_->rewind();
     again_.clear();
+    again_next_ = 0;
     line_ = 0;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,17 +61,18 @@ class DataText {
     DataText(const DataText&) = delete;
     DataText& operator=(const DataText&) = delete;
 
-    bool eof() { return again_.empty() && lines_->eof(); }
+    bool eof() { return again_next_ == again_.size() && lines_->eof(); }
     std::string_view next();  // valid until the next call of next, eof or rewind
     // Whether the line next() gave last was too long to be held: only its start was given.
     bool cut() const { return cut_; }
-    // A line taken, to be given back.
-    struct Taken {
-        std::string text;
-        bool cut = false;
+    // Lines taken, to be given back: their texts one after the other, and where each lies.
+    struct Span {
+        std::size_t pos, size;
+        bool cut;
     };
-    // next() gives these lines again, the last line taken being the last of them.
-    void give_back(std::vector<Taken> lines);
+    // next() gives these lines again, the last line taken being the last of them. Only lines
+    // taken since the last give_back, all of them, are given back.
+    void give_back(std::string texts, std::vector<Span> lines);
     void rewind();                       // back to the first line
     long line() const { return line_; }  // the number of the line next() gave last
 
@@ -83,8 +83,9 @@ class DataText {
   private:
     std::optional<LineReader> own_;
     LineReader* lines_;
-    std::deque<Taken> again_;
-    std::string current_;
+    std::string again_text_;
+    std::vector<Span> again_;
+    std::size_t again_next_ = 0;
     long line_ = 0;
     bool cut_ = false;
 };

@@ -18,15 +18,32 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A number from p that ends where `stop` says; where it ends, or 0 when there is none.
+// Where a number that begins at p ends by the numeric reading rule (a sign, digits with a point,
+// an exponent after E or D), when `stop` takes the character after it; 0 when there is none.
+// Only its form is looked at: the first data lines decide the reading before a number is read.
 template <class Stop>
 std::size_t number_to(std::string_view line, std::size_t p, Stop stop) {
-    float v;
-    std::size_t used = 0;
-    read_single(line.substr(p), v, used);
-    if (used == 0 || line[p] == ' ' || line[p] == '\t') return 0;
-    const std::size_t end = p + used;
-    return end == line.size() || stop(line[end]) ? end : 0;
+    const std::size_t n = line.size();
+    auto digit = [&](std::size_t i) { return i < n && line[i] >= '0' && line[i] <= '9'; };
+    std::size_t i = p;
+    if (i < n && (line[i] == '+' || line[i] == '-')) ++i;
+    const std::size_t d0 = i;
+    while (digit(i)) ++i;
+    std::size_t digits = i - d0;
+    if (i < n && line[i] == '.') {
+        const std::size_t f0 = ++i;
+        while (digit(i)) ++i;
+        digits += i - f0;
+    }
+    if (digits == 0) return 0;
+    if (i < n && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
+        std::size_t j = i + 1;
+        if (j < n && (line[j] == '+' || line[j] == '-')) ++j;
+        const std::size_t e0 = j;
+        while (digit(j)) ++j;
+        if (j > e0) i = j;
+    }
+    return i == n || stop(line[i]) ? i : 0;
 }
 
 // The candidates of a table: each separator with each decimal mark it leaves possible, in the
@@ -169,7 +186,7 @@ bool without_numbers(std::string_view line) {
     return true;
 }
 
-FileReading decide_reading(const std::vector<std::string>& sample, bool comment_block) {
+FileReading decide_reading(const std::vector<std::string_view>& sample, bool comment_block) {
     // The own format: numbers apart by blanks, commas or TABs from the first data line on; a line
     // without numbers among them (an END, a START of a file read without its comments) is passed
     // over as ever. A file that begins with words, or holds anything else, is a table.
@@ -184,7 +201,7 @@ FileReading decide_reading(const std::vector<std::string>& sample, bool comment_
     if (is_own) return own;
 
     std::vector<std::string_view> lines;
-    for (const std::string& l : sample)
+    for (std::string_view l : sample)
         if (!remark_line(l)) lines.push_back(l);
     FileReading best = candidates()[0];
     Fit best_fit = fit_of(lines, best);
@@ -236,7 +253,7 @@ FileReading decide_reading(const std::vector<std::string>& sample, bool comment_
     // from the first to the last header line.
     if (best.header_lines > 0) {
         int seen = 0, lines_to = 0;
-        for (const std::string& l : sample) {
+        for (std::string_view l : sample) {
             ++lines_to;
             if (!remark_line(l) && ++seen == best.header_lines) break;
         }

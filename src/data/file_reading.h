@@ -36,7 +36,7 @@ int own_format_line(std::string_view line);
 // the file has the comment block ended by START. Without one, a file of numbers whose lines hold
 // different counts of them is a table: as one stream of numbers its records would take numbers
 // of two lines that another program wrote as two records.
-FileReading decide_reading(const std::vector<std::string>& sample, bool comment_block);
+FileReading decide_reading(const std::vector<std::string_view>& sample, bool comment_block);
 
 // What the status row says of a table's reading: "Read as comma-separated: 1 header line,
 // column 3 text", with the counts of the lines that gave no point.

@@ -35,21 +35,26 @@ const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nul
     // The lines are looked at up to a few KiB each; held to be given back they are whole, so a
     // few long lines end the sample early.
     constexpr std::size_t looked_at = 4096;
-    std::vector<DataText::Taken> taken;
-    std::vector<std::string> sample;
-    std::size_t bytes = 0;
-    while (!f.eof() && int(sample.size()) < sample_lines &&
-           (bytes < sample_bytes || sample.size() < 8)) {
+    std::string texts;
+    std::vector<DataText::Span> taken;
+    std::size_t lines = 0;
+    while (!f.eof() && lines < std::size_t(sample_lines) && (texts.size() < sample_bytes || lines < 8)) {
         const std::string_view line = f.next();
-        taken.push_back({std::string(line), f.cut()});
-        bytes += line.size();
-        if (blank_line(line)) continue;
-        if (sample.empty() && first_line) *first_line = line;
-        sample.emplace_back(line.substr(0, looked_at));
+        taken.push_back({texts.size(), line.size(), f.cut()});
+        texts.append(line);
+        lines += !blank_line(line);
     }
-    f.give_back(std::move(taken));
+    std::vector<std::string_view> sample;
+    sample.reserve(lines);
+    for (const DataText::Span& t : taken) {
+        const std::string_view line = std::string_view(texts).substr(t.pos, t.size);
+        if (blank_line(line)) continue;
+        if (first_line && sample.empty()) *first_line = line;
+        sample.push_back(line.substr(0, looked_at));
+    }
     if (!f.reading) f.reading = decide_reading(sample, f.comment_block);
-    if (first) *first = std::move(sample);
+    if (first) first->assign(sample.begin(), sample.end());
+    f.give_back(std::move(texts), std::move(taken));
     return *f.reading;
 }
 
