@@ -199,6 +199,10 @@ LineReader::Seen LineReader::seen() const {
 
 bool LineReader::holds_what_was_seen(const Seen& earlier) {
     if (fd_ < 0) return false;
+    // A reader that has read its file once from the first byte, and no further than the earlier
+    // one, goes on from where it stands: its digest is of those bytes already.
+    const bool go_on =
+        digest_ && !rewound_ && offset_ == seen_.bytes && seen_.bytes <= earlier.bytes;
     if (!digest_) digest_ = std::make_unique<Digest>();
     auto from_the_first_byte = [&] {
         if (lseek(fd_, 0, SEEK_SET) < 0)
@@ -208,7 +212,7 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
         seen_ = {};
         rewound_ = false;
     };
-    from_the_first_byte();
+    if (!go_on) from_the_first_byte();
     bool same = true;
     while (same && seen_.bytes < earlier.bytes) {
         const std::uint64_t left = earlier.bytes - seen_.bytes;

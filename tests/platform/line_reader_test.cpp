@@ -180,19 +180,26 @@ TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
                                 Change{"the first byte", 0, false},
                                 Change{"a byte near the end", far, lines > 0},
                                 Change{"a byte added", std::string::npos, lines > 0}}) {
-            SCOPED_TRACE(c.what);
-            std::string now = text;
-            if (c.at == std::string::npos)
-                now += "7";
-            else if (c.at < now.size())
-                now[c.at] = '9';
-            put(now);
-            LineReader again(path, buffer);
-            ASSERT_EQ(again.holds_what_was_seen(seen), c.still);
-            if (c.still)
-                EXPECT_TRUE(again.eof());  // nothing left to read: the caller has it
-            else
-                EXPECT_EQ(all_lines(again), split_lines(now));  // read again from its first line
+            // The later reader asked at once, and after reading a first line (as a pass over
+            // all sets reads a file's comments first, then goes on from those bytes).
+            for (const bool first_line_read : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (first_line_read ? ", a line read" : ""));
+                std::string now = text;
+                if (c.at == std::string::npos)
+                    now += "7";
+                else if (c.at < now.size())
+                    now[c.at] = '9';
+                put(now);
+                LineReader again(path, buffer, first_line_read);
+                if (first_line_read) {
+                    EXPECT_EQ(again.next(), split_lines(now)[0]);
+                }
+                ASSERT_EQ(again.holds_what_was_seen(seen), c.still);
+                if (c.still)
+                    EXPECT_TRUE(again.eof());  // nothing left to read: the caller has it
+                else
+                    EXPECT_EQ(all_lines(again), split_lines(now));  // again from its first line
+            }
         }
     }
     // A reader that went back to the first line may hold lines of bytes read before: its lines
