@@ -24,6 +24,7 @@
 #include <zlib.h>
 
 #include "hardcopy/cairo_lib.h"
+#include "hardcopy/hpgl_shapes.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/png_file.h"
@@ -447,30 +448,9 @@ class WrittenPage : public Page {
 bool on_sheet(PlotterPoint& a, PlotterPoint& b) {
     constexpr double margin = 1000;
     const double x0 = -sheet::origin.x - margin, y0 = -sheet::origin.y - margin;
-    const double x1 = x0 + sheet::width_mm * plotter::units_per_mm + 2 * margin;
-    const double y1 = y0 + sheet::height_mm * plotter::units_per_mm + 2 * margin;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    double t0 = 0, t1 = 1;
-    // Liang and Barsky: the stroke's share inside each of the four edges.
-    auto inside = [&](double p, double q) {
-        if (p == 0) return q >= 0;
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!inside(-dx, a.x - x0) || !inside(dx, x1 - a.x) || !inside(-dy, a.y - y0) ||
-        !inside(dy, y1 - a.y))
-        return false;
-    const PlotterPoint from = a;
-    if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
-    if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
-    return true;
+    return clip_segment(a, b,
+                        {x0, y0, x0 + sheet::width_mm * plotter::units_per_mm + 2 * margin,
+                         y0 + sheet::height_mm * plotter::units_per_mm + 2 * margin});
 }
 
 // Cairo refuses a dash pattern of no length, and one finer than this draws as a line anyway but
