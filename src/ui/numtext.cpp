@@ -434,30 +434,69 @@ std::string num_text_shortest(float x) {
     return t.str();
 }
 
-std::string num_text_exact(float x) {
+namespace {
+
+// num_text_exact by the rule itself: num_text's cut, read back.
+std::string exact_by_reading(float x) {
     std::string t = num_text(x);
-    if (!std::isfinite(x)) return t;
+    std::string read = t;  // a positive exponent follows the E after a blank
+    if (const std::size_t e = read.find("E "); e != std::string::npos) read.erase(e + 1, 1);
+    float back;
+    std::size_t used;
+    if (read_single(read, back, used) && back == x) return t;
+    return num_text_shortest(x);
+}
+
+// How |x| compares with the decimal m * 10^q: -1 below, 0 equal, 1 above; 2 where that takes
+// more than one exact operation in double.
+int compare_exactly(float x, std::uint64_t m, int q) {
+    static constexpr double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,
+                                     1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const double a = std::fabs(double(x)), dm = double(m);
+    // a * 10^k is exact for k <= 12 (24 bits times at most 28 of 5^12, then a power of two);
+    // m * 10^q is exact below 2^53.
+    double l, r;
+    if (q >= 0 && q <= 10) {
+        l = a;
+        r = dm * p10[q];
+    } else if (q < 0 && q >= -12) {
+        l = a * p10[-q];
+        r = dm;
+    } else {
+        return 2;
+    }
+    return l < r ? -1 : l > r ? 1 : 0;
+}
+
+}  // namespace
+
+std::string num_text_exact(float x) {
+    if (!std::isfinite(x) || x == 0) return num_text(x);
     if (std::fabs(x) < FLT_MIN) {
         // Below the normal range many decimals of six digits read as one single: the cut itself
         // is read back.
-        float back;
-        std::size_t used;
-        if (read_single(t, back, used) && back == x) return t;
-        return num_text_shortest(x);
+        return exact_by_reading(x);
     }
-    // For a normal single no two decimals of six digits lie within one step of it: the cut
-    // reads back exactly when its digits, zeros at the end aside, are the shortest ones.
-    const std::string u = num_text_shortest(x);
-    const std::size_t e = std::min(t.find('E'), t.size());
-    std::size_t m = e;
-    if (t.find('.') < m) {
-        while (t[m - 1] == '0') --m;
-        if (t[m - 1] == '.') --m;
+    // For a normal single no two decimals of six digits lie within one step of it, so its cut
+    // reads back exactly when the shortest digits that do have six or fewer and lie at or below
+    // it; the cut is then those digits, padded with zeros to six where the single is not that
+    // decimal exactly (1.1 held as a single shows " 1.10000"). Nothing is read back, and num_text
+    // itself is left out.
+    Digits d = shortest_digits(std::fabs(x));
+    Text t;
+    if (d.n <= 6) {
+        std::uint64_t m = 0;
+        for (int i = 0; i < d.n; ++i) m = m * 10 + std::uint64_t(d.d[i] - '0');
+        const int c = compare_exactly(x, m, d.exp10 - (d.n - 1));
+        if (c == 2) return exact_by_reading(x);
+        // The small forms (.0dddddd to .000dddddd) always show six digits: num_text takes them
+        // from a whole number.
+        if (c > 0 || (c == 0 && d.exp10 <= -2 && d.exp10 >= -4)) {
+            for (; d.n < 6; ++d.n) d.d[d.n] = '0';
+        }
     }
-    if (u.size() == m + (t.size() - e) && u.compare(0, m, t, 0, m) == 0 &&
-        u.compare(m, std::string::npos, t, e) == 0)
-        return t;
-    return u;
+    put_digits_layout(t, x < 0, d);
+    return t.str();
 }
 
 std::string int_text(double x) {

@@ -1,9 +1,11 @@
 // The numbers the writer writes read back as the values the store holds, on linear and on
 // logarithmic axes: num_text's six-digit texts where those do, else the shortest that do.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -182,6 +184,51 @@ TEST(WrittenNumbers, LogAxisAnyStoreValue) {
     EXPECT_GT(n, 90000);
     EXPECT_GT(exact, n * 8 / 10);
     EXPECT_EQ(kv::log_file_number(1e-10f), " 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The written text without reading anything back, against the rule itself: num_text's cut where
+// strtof (the C library's, in the C locale) reads it back as the single, else the shortest
+// digits in num_text's layout. Ten million singles of random bits and a million decimals of one
+// to nine digits.
+TEST(WrittenNumbers, TheTextIsTheCutWhereStrtofReadsItBack) {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    auto rule = [](float x) {
+        const std::string t = kv::num_text(x);
+        std::string read = t;
+        if (const std::size_t e = read.find("E "); e != std::string::npos) read.erase(e + 1, 1);
+        char* end = nullptr;
+        const float back = strtof_l(read.c_str(), &end, c);
+        return back == x && *end == '\0' ? t : kv::num_text_shortest(x);
+    };
+    std::mt19937_64 rng(26);
+    long differ = 0, cuts = 0, n = 0;
+    auto check = [&](float x) {
+        if (!std::isfinite(x)) return;
+        ++n;
+        const std::string want = rule(x), got = kv::num_text_exact(x);
+        cuts += want == kv::num_text(x);
+        if (got != want && ++differ <= 20)
+            ADD_FAILURE() << std::hexfloat << x << ": [" << got << "], the rule gives [" << want
+                          << "]";
+    };
+    for (long i = 0; i < 10'000'000; ++i) {
+        const std::uint32_t bits = std::uint32_t(rng());
+        float x;
+        std::memcpy(&x, &bits, sizeof x);
+        check(x);
+    }
+    for (int digits = 1; digits <= 9; ++digits)
+        for (int i = 0; i < 120000; ++i) {
+            float x;
+            std::size_t used;
+            if (kv::file_value(decimal_text(rng, digits, -45, 38), x, used)) check(x);
+        }
+    EXPECT_EQ(differ, 0) << "of " << n;
+    EXPECT_GT(cuts, n / 20) << "the cut is written for many of them";
 }
 
 }  // namespace
