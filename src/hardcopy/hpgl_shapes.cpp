@@ -41,10 +41,14 @@ Outline clip_outline(const Outline& outline, const Box& box) {
     for (int edge = 0; edge < 4 && !in.empty(); ++edge) {
         auto inside = [&](PlotterPoint p) {
             switch (edge) {
-                case 0: return p.x >= box.x0;
-                case 1: return p.x <= box.x1;
-                case 2: return p.y >= box.y0;
-                default: return p.y <= box.y1;
+                case 0:
+                    return p.x >= box.x0;
+                case 1:
+                    return p.x <= box.x1;
+                case 2:
+                    return p.y >= box.y0;
+                default:
+                    return p.y <= box.y1;
             }
         };
         auto cross = [&](PlotterPoint p, PlotterPoint q) {
@@ -117,7 +121,8 @@ std::vector<std::pair<PlotterPoint, PlotterPoint>> hatch(const std::vector<Outli
                 const double pu = c * p.x + s * p.y, qu = c * q.x + s * q.y;
                 xs.push_back({pu + t * (qu - pu), qv > pv ? 1 : -1});
             }
-        std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.u < r.u; });
+        std::sort(xs.begin(), xs.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.u < r.u; });
         int winding = 0;
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             winding += xs[i].dir;
@@ -130,8 +135,8 @@ std::vector<std::pair<PlotterPoint, PlotterPoint>> hatch(const std::vector<Outli
     return lines;
 }
 
-std::vector<PlotterPoint> bezier(PlotterPoint p0, PlotterPoint p1, PlotterPoint p2,
-                                 PlotterPoint p3, int n) {
+std::vector<PlotterPoint> bezier(PlotterPoint p0, PlotterPoint p1, PlotterPoint p2, PlotterPoint p3,
+                                 int n) {
     std::vector<PlotterPoint> pts;
     for (int k = 1; k <= n; ++k) {
         const double t = double(k) / n, u = 1 - t;

@@ -31,7 +31,7 @@ int hatch_lines(const std::vector<Outline>& outlines, double spacing, double deg
 
 // The cubic Bézier curve from p0 to p3 with the control points p1 and p2, in n chords: the n
 // points after p0.
-std::vector<PlotterPoint> bezier(PlotterPoint p0, PlotterPoint p1, PlotterPoint p2,
-                                 PlotterPoint p3, int n);
+std::vector<PlotterPoint> bezier(PlotterPoint p0, PlotterPoint p1, PlotterPoint p2, PlotterPoint p3,
+                                 int n);
 
 }  // namespace kv

@@ -128,7 +128,8 @@ TEST(HpglBounds, DashesGoOnAcrossPieces) {
     std::ofstream(dir + "/a.png", std::ios::binary) << render_hpgl(pieces, PictureFormat::png);
     std::ofstream(dir + "/b.png", std::ios::binary) << render_hpgl(whole, PictureFormat::png);
     const RgbImage a = read_png_rgb(dir + "/a.png"), b = read_png_rgb(dir + "/b.png");
-    const int y = int(a.height - (1000 + sheet::origin.y) / plotter::units_per_mm * sheet::png_dpi / 25.4);
+    const int y =
+        int(a.height - (1000 + sheet::origin.y) / plotter::units_per_mm * sheet::png_dpi / 25.4);
     int differ = 0, dark = 0;
     for (int x = 0; x < a.width; ++x) {
         const bool ia = (a.at(x, y) & 0xff) < 128, ib = (b.at(x, y) & 0xff) < 128;

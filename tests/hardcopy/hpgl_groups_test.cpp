@@ -130,12 +130,12 @@ TEST(HpglGroups, SkippedInstructionsAndComments) {
          "IN;ZZ0.5;\r\nSP2;PA0,0;PD;PA10,0;", "2:0,0>10,0", "ZZ1"},
         {"an unknown instruction with a quoted text runs to its ;",
          "IN;ZZ1,\"a;b\";SP2;PA0,0;PD;PA10,0;", "2:0,0>10,0", "ZZ1"},
-        {"an unknown instruction without parameters",
-         "IN;ZZ;\r\nSP2;PA0,0;PD;PA10,0;", "2:0,0>10,0", "ZZ1"},
-        {"then instructions without semicolons",
-         "IN;ZZ4000,3000;\r\nSP1 PA0,0 PD PA10,0 PU", "1:0,0>10,0", "ZZ1"},
-        {"the page eject after it is kept",
-         "IN;PA0,0;PD;PA10,0;PU;ZZ1,2;\r\nPG;PD;PA0,10;", "1:0,0>10,0 | 1:10,0>0,10", "ZZ1"},
+        {"an unknown instruction without parameters", "IN;ZZ;\r\nSP2;PA0,0;PD;PA10,0;",
+         "2:0,0>10,0", "ZZ1"},
+        {"then instructions without semicolons", "IN;ZZ4000,3000;\r\nSP1 PA0,0 PD PA10,0 PU",
+         "1:0,0>10,0", "ZZ1"},
+        {"the page eject after it is kept", "IN;PA0,0;PD;PA10,0;PU;ZZ1,2;\r\nPG;PD;PA0,10;",
+         "1:0,0>10,0 | 1:10,0>0,10", "ZZ1"},
         {"the scaling after it is kept",
          "IN;ZZ0,0,100,100;\r\nIP0,0,1000,1000;SC0,10,0,10;PA1,1;PD;PA2,2;", "1:100,100>200,200",
          "ZZ1"},
@@ -146,11 +146,10 @@ TEST(HpglGroups, SkippedInstructionsAndComments) {
     check(cases);
 }
 
-
 // Circles and arcs are round in user units: an ellipse where the scaling differs across and up,
 // the other way round on the sheet where it mirrors; SC's isotropic and point-factor forms.
 TEST(HpglGroups, ArcsUnderTheScalingAndScaleTypes) {
-    const std::string wide = "IN;IP0,0,2000,1000;SC0,10,0,10;";   // 200 across, 100 up
+    const std::string wide = "IN;IP0,0,2000,1000;SC0,10,0,10;";    // 200 across, 100 up
     const std::string mirror = "IN;IP0,0,1000,1000;SC10,0,0,10;";  // x runs right to left
     const Case cases[] = {
         {"CI under a wider scale across is an ellipse", wide + "PA5,5;CI5,90;",
@@ -161,14 +160,15 @@ TEST(HpglGroups, ArcsUnderTheScalingAndScaleTypes) {
          "1:0,500>500,1000 1:500,1000>1000,500 1:1000,500>500,0 1:500,0>0,500"},
         {"AA's half turn through the top of the ellipse", wide + "PA10,5;PD;AA5,5,180,90;",
          "1:2000,500>1000,1000 1:1000,1000>0,500"},
-        {"AA under a mirroring scale: counterclockwise in user units", mirror + "PA10,5;PD;AA5,5,90,90;",
-         "1:0,500>500,1000"},
+        {"AA under a mirroring scale: counterclockwise in user units",
+         mirror + "PA10,5;PD;AA5,5,90,90;", "1:0,500>500,1000"},
         {"AR's centre and a negative sweep in user units", wide + "PA10,5;PD;AR-5,0,-90,90;PR0,1;",
          "1:2000,500>1000,0 1:1000,0>1000,100"},
-        {"an outline of lines and arcs closes", wide + "PA2,0;PD;PA8,0;AA8,2,90,90;PA2,4;AA2,2,90,90;PA2,0;",
+        {"an outline of lines and arcs closes",
+         wide + "PA2,0;PD;PA8,0;AA8,2,90,90;PA2,4;AA2,2,90,90;PA2,0;",
          "1:400,0>1600,0 1:1600,0>2000,200 1:2000,200>400,400 1:400,400>0,200 1:0,200>400,0"},
-        {"SC type 1: one scale, the room left over shared", "IN;IP0,0,2000,1000;SC0,10,0,10,1;PA0,0;PD;PA10,10;",
-         "1:500,0>1500,1000"},
+        {"SC type 1: one scale, the room left over shared",
+         "IN;IP0,0,2000,1000;SC0,10,0,10,1;PA0,0;PD;PA10,10;", "1:500,0>1500,1000"},
         {"SC type 1 placed at the left", "IN;IP0,0,2000,1000;SC0,10,0,10,1,0,0;PA0,0;PD;PA10,10;",
          "1:0,0>1000,1000"},
         {"SC type 1, the room up", "IN;IP0,0,1000,2000;SC0,10,0,10,1,50,100;PA0,0;PD;PA10,10;",
@@ -193,7 +193,10 @@ TEST(HpglGroups, VectorsAndPolylineEncoding) {
         {"PE moves from the pen, down", "IN;PA10,10;PEG\xC2\xBF;", "1:10,10>110,10"},
         {"PE in seven bits", "IN;PE7Ge_Ge_;", "1:0,0>100,0 1:100,0>200,0"},
         {"PE with the pen up for one point", "IN;PE<G\xC2\xBFG\xC2\xBF;", "1:100,0>200,0"},
-        {"PE with an absolute point", "IN;PA500,500;PE=G\xC2" "d\xC0;", "1:500,500>100,-50"},
+        {"PE with an absolute point",
+         "IN;PA500,500;PE=G\xC2"
+         "d\xC0;",
+         "1:500,500>100,-50"},
         {"PE with a fraction bit", "IN;PE>\xC1G\xC2\xBF;", "1:0,0>50,0"},
         {"PE selects a pen", "IN;PE:\xC3G\xC2\xBF;", "2:0,0>100,0"},
         {"PE in user units", "IN;IP0,0,1000,1000;SC0,10,0,10;PA1,1;PE7c_;", "1:100,100>300,100"},
@@ -246,10 +249,10 @@ TEST(HpglGroups, RectanglesWedgesAndFills) {
          "IN;PA0,0;PM0;PD100,0,0,100;PM2;FP1;", "F1w[0,0 100,0 0,100 0,0]"},
         {"a circle in polygon mode is an outline of its own", "IN;PA0,0;PM0;CI100,90;PM2;FP;",
          "F1[100,0 0,100 -100,0 0,-100 100,0]"},
-        {"IW cuts strokes and fills", "IN;IW0,0,100,100;PA-50,50;PD;PA150,50;PU;PA-20,50;RA120,120;IW;PA0,0;PD;PA0,-10;",
+        {"IW cuts strokes and fills",
+         "IN;IW0,0,100,100;PA-50,50;PD;PA150,50;PU;PA-20,50;RA120,120;IW;PA0,0;PD;PA0,-10;",
          "1:0,50>100,50 F1[0,50 100,50 100,100 0,100] 1:0,0>0,-10"},
-        {"IW cuts a hatch", "IN;IW0,0,50,100;FT3,50,0;PA0,0;RA100,100;",
-         "1:0,0>50,0 1:0,50>50,50"},
+        {"IW cuts a hatch", "IN;IW0,0,50,100;FT3,50,0;PA0,0;RA100,100;", "1:0,0>50,0 1:0,50>50,50"},
     };
     check(cases);
 }
@@ -260,11 +263,9 @@ TEST(HpglGroups, LinesPensTicksCharactersAndTheSheet) {
     const Case cases[] = {
         {"PW for every pen", "IN;PW0.5;PA0,0;PD;PA10,0;", "w0.5 1:0,0>10,0"},
         {"PW for one pen, and alone the pens' own again",
-         "IN;PW1,2;PA0,0;PD;PA1,0;SP2;PA2,0;PW;PA3,0;",
-         "1:0,0>1,0 w1 2:1,0>2,0 w-1 2:2,0>3,0"},
+         "IN;PW1,2;PA0,0;PD;PA1,0;SP2;PA2,0;PW;PA3,0;", "1:0,0>1,0 w1 2:1,0>2,0 w-1 2:2,0>3,0"},
         {"WU1: PW in percent of the P1-P2 diagonal", "IN;IP0,0,3000,4000;WU1;PW1;", "w1.25"},
-        {"LA: ends, joins and the miter limit", "IN;LA1,4,2,5,3,8;LA;",
-         "e3/4/8 own"},
+        {"LA: ends, joins and the miter limit", "IN;LA1,4,2,5,3,8;LA;", "e3/4/8 own"},
         {"UL: a pattern of one's own for LT1", "IN;IP0,0,3000,4000;UL1,1,3;LT1;UL;LT2;",
          "t50,150 t0,200 t100,100"},
         {"NP: pens beyond the number come round", "IN;NP4;SP5;PA0,0;PD;PA1,0;", "2:0,0>1,0"},
@@ -274,8 +275,7 @@ TEST(HpglGroups, LinesPensTicksCharactersAndTheSheet) {
          "1:100,90>100,110 1:100,100>120,100"},
         {"LO5 centres a label on the pen", "IN;SI1,2;LO5;PA1000,1000;LBI\x03",
          "1:1000,1400>1000,600"},
-        {"LO9 to the right and below", "IN;SI1,2;LO9;PA1000,1000;LBI\x03",
-         "1:800,1000>800,200"},
+        {"LO9 to the right and below", "IN;SI1,2;LO9;PA1000,1000;LBI\x03", "1:800,1000>800,200"},
         {"LO13 half a character off the point", "IN;SI1,2;LO13;PA1000,1000;LBI\x03",
          "1:1400,600>1400,-200"},
         {"LO7 places each line of a label", "IN;SI1,2;LO7;PA1000,1000;LBII\r\nI\x03",
@@ -291,8 +291,8 @@ TEST(HpglGroups, LinesPensTicksCharactersAndTheSheet) {
         {"shift out and in draw nothing and take no room", "IN;SI1,2;CA0;PA0,0;LBI\x0eI\x0fI\x03",
          "1:200,800>200,0 1:800,800>800,0 1:1400,800>1400,0"},
         {"a label in a character set other than ASCII is drawn in ASCII, and said",
-         "IN;SI1,2;CS7;CA3;SS;PA0,0;LBI\x03LB \x0eI\x03",
-         "1:200,800>200,0 1:1400,800>1400,0", "CS1 CA1"},
+         "IN;SI1,2;CS7;CA3;SS;PA0,0;LBI\x03LB \x0eI\x03", "1:200,800>200,0 1:1400,800>1400,0",
+         "CS1 CA1"},
         {"RO90: the coordinates a quarter turn round", "IN;RO90;SC0,1,0,1;PA0,0;PD;PA1,1;",
          "1:10603,521>603,7721"},
         {"RO180 about the middle of the hard limits", "IN;RO180;PA0,0;PD;PA100,0;",
@@ -328,7 +328,8 @@ TEST(HpglGroups, TheWorkBound) {
     EXPECT_GT(c.segments, long(plotter::most_work) / 2);
     // Hatching at the finest spacing over a polygon of many corners, again and again.
     std::string hatch = "IN;FT3,0.001;PA0,0;PM0;";
-    for (int i = 0; i < 5000; ++i) hatch += "PD" + std::to_string(i) + "," + std::to_string(i % 2 * 5000) + ";";
+    for (int i = 0; i < 5000; ++i)
+        hatch += "PD" + std::to_string(i) + "," + std::to_string(i % 2 * 5000) + ";";
     hatch += "PM2;";
     for (int i = 0; i < 1000; ++i) hatch += "FP;";
     Counting h;

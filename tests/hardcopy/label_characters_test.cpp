@@ -66,15 +66,15 @@ TEST(LabelCharacters, Cp437LettersAgainstTheHersheyGlyphs) {
         char in_font;
     };
     const Case cases[] = {
-        {0xE6, "mu", greek, 'l'},        {0xEA, "Omega", greek, 'X'},
-        {0xF8, "degree", math, '`'},     {0xF1, "plus-minus", math, '!'},
-        {0xE0, "alpha", greek, 'a'},     {0xE1, "beta", greek, 'b'},
-        {0xE2, "Gamma", greek, 'C'},     {0xE3, "pi", greek, 'p'},
-        {0xE4, "Sigma", greek, 'R'},     {0xE5, "sigma", greek, 'r'},
-        {0xE7, "tau", greek, 's'},       {0xE8, "Phi", greek, 'U'},
-        {0xE9, "Theta", greek, 'H'},     {0xEB, "delta", greek, 'd'},
-        {0xED, "phi", greek, 'u'},       {0xEE, "epsilon", greek, 'e'},
-        {0xEC, "infinity", math, '_'},   {0xF2, "greater or equal", math, '\''},
+        {0xE6, "mu", greek, 'l'},           {0xEA, "Omega", greek, 'X'},
+        {0xF8, "degree", math, '`'},        {0xF1, "plus-minus", math, '!'},
+        {0xE0, "alpha", greek, 'a'},        {0xE1, "beta", greek, 'b'},
+        {0xE2, "Gamma", greek, 'C'},        {0xE3, "pi", greek, 'p'},
+        {0xE4, "Sigma", greek, 'R'},        {0xE5, "sigma", greek, 'r'},
+        {0xE7, "tau", greek, 's'},          {0xE8, "Phi", greek, 'U'},
+        {0xE9, "Theta", greek, 'H'},        {0xEB, "delta", greek, 'd'},
+        {0xED, "phi", greek, 'u'},          {0xEE, "epsilon", greek, 'e'},
+        {0xEC, "infinity", math, '_'},      {0xF2, "greater or equal", math, '\''},
         {0xF3, "less or equal", math, '&'}, {0xF6, "division", math, 'x'},
         {0xFB, "square root", math, 'b'},
     };
