@@ -2,12 +2,15 @@
 // of seven to nine digits, and both on logarithmic axes), and a whole write of such a set through
 // the writer, which ends with the file synced to the disk.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <charconv>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,13 +84,14 @@ BENCHMARK(BM_PointLinesSixDigitsLogY)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointLinesEightDigitsLogY)->Unit(benchmark::kMillisecond);
 
 // The writer on a whole program: "Name of output file", Write-it, the file synced and renamed.
+// state.range(0): the significant digits of Y (X has six).
 void BM_WriteSet(benchmark::State& state) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
     if (!mkdtemp(dir.data())) std::abort();
     const fs::path old = fs::current_path();
     fs::current_path(dir);
-    Points pts = sweep(6);
+    Points pts = sweep(int(state.range(0)));
     kv::Screen screen;
     kv::HeadlessClock clock;
     kv::HeadlessSound sound(nullptr);
@@ -115,6 +119,31 @@ void BM_WriteSet(benchmark::State& state) {
     fs::current_path(old);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_WriteSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSet)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+
+// The floor of a write: the same points' shortest texts by std::to_chars, written and synced.
+void BM_ToCharsWriteFloor(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const std::string path = (fs::temp_directory_path() / "kvbench-floor.dat").string();
+    Points pts = sweep(int(state.range(0)));
+    for (auto _ : state) {
+        std::string out;
+        char buf[32];
+        for (std::size_t i = 0; i < pts.x.size(); ++i) {
+            char* e = std::to_chars(buf, buf + sizeof buf, pts.x[i]).ptr;
+            out.append(buf, e);
+            out.append(std::size_t(std::max<std::ptrdiff_t>(1, 14 - (e - buf))), ' ');
+            e = std::to_chars(buf, buf + sizeof buf, pts.y[i]).ptr;
+            out.append(buf, e);
+            out += "\r\n";
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, out.data(), out.size()) != ssize_t(out.size()) || ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+    }
+    fs::remove(path);
+}
+BENCHMARK(BM_ToCharsWriteFloor)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -229,6 +230,32 @@ std::string point_line(double x, double y) {
 std::string store_point_line(float x, float y, bool logx, bool logy) {
     return joined(logx ? log_file_number(x) : file_number(x),
                   logy ? log_file_number(y) : file_number(y));
+}
+
+void append_point_line(std::string& out, float x, float y, bool logx, bool logy) {
+    if (logx || logy || !std::isfinite(x) || !std::isfinite(y)) {
+        out += store_point_line(x, y, logx, logy);
+        out += "\r\n";
+        return;
+    }
+    // The texts in place, the exponent after the E at once: no string is made for them.
+    char line[160];
+    auto put = [&line](std::size_t at, float v) {
+        char* t = line + at;
+        std::size_t n = num_text_exact(v, t);
+        if (char* e = static_cast<char*>(std::memchr(t, 'E', n)); e && e[1] == ' ') {
+            std::memmove(e + 1, e + 2, std::size_t(t + n - (e + 2)));
+            --n;
+        }
+        return at + n;
+    };
+    std::size_t n = put(0, x);
+    const std::size_t col = n < 14 ? 14 : n + 1;
+    std::memset(line + n, ' ', col - n);
+    n = put(col, y);
+    line[n++] = '\r';
+    line[n++] = '\n';
+    out.append(line, n);
 }
 
 }  // namespace kv

@@ -67,6 +67,8 @@ class TextWriter {
         buf_ += text;
         buf_ += "\r\n";
     }
+    // What is written so far, to add text to at its end.
+    std::string& text() { return buf_; }
     void commit();  // throws Error
 
   private:

@@ -470,12 +470,16 @@ int compare_exactly(float x, std::uint64_t m, int q) {
 
 }  // namespace
 
-std::string num_text_exact(float x) {
-    if (!std::isfinite(x) || x == 0) return num_text(x);
+std::size_t num_text_exact(float x, char* out) {
+    auto copy = [out](const std::string& t) {
+        std::memcpy(out, t.data(), t.size());
+        return t.size();
+    };
+    if (!std::isfinite(x) || x == 0) return copy(num_text(x));
     if (std::fabs(x) < FLT_MIN) {
         // Below the normal range many decimals of six digits read as one single: the cut itself
         // is read back.
-        return exact_by_reading(x);
+        return copy(exact_by_reading(x));
     }
     // For a normal single no two decimals of six digits lie within one step of it, so its cut
     // reads back exactly when the shortest digits that do have six or fewer and lie at or below
@@ -483,20 +487,26 @@ std::string num_text_exact(float x) {
     // decimal exactly (1.1 held as a single shows " 1.10000"). Nothing is read back, and num_text
     // itself is left out.
     Digits d = shortest_digits(std::fabs(x));
-    Text t;
     if (d.n <= 6) {
         std::uint64_t m = 0;
         for (int i = 0; i < d.n; ++i) m = m * 10 + std::uint64_t(d.d[i] - '0');
         const int c = compare_exactly(x, m, d.exp10 - (d.n - 1));
-        if (c == 2) return exact_by_reading(x);
+        if (c == 2) return copy(exact_by_reading(x));
         // The small forms (.0dddddd to .000dddddd) always show six digits: num_text takes them
         // from a whole number.
         if (c > 0 || (c == 0 && d.exp10 <= -2 && d.exp10 >= -4)) {
             for (; d.n < 6; ++d.n) d.d[d.n] = '0';
         }
     }
+    Text t;
     put_digits_layout(t, x < 0, d);
-    return t.str();
+    std::memcpy(out, t.c, std::size_t(t.n));
+    return std::size_t(t.n);
+}
+
+std::string num_text_exact(float x) {
+    char buf[64];
+    return std::string(buf, num_text_exact(x, buf));
 }
 
 std::string int_text(double x) {

@@ -38,6 +38,8 @@ std::string num_text_shortest(float x);
 // What the files hold of x: num_text(x) where it reads back (read_single) as x, else
 // num_text_shortest(x).
 std::string num_text_exact(float x);
+// The same into out (room for 64 characters); its length.
+std::size_t num_text_exact(float x, char* out);
 
 // std(x) without its blank for x >= 0 ("9", "127", "-3").
 std::string int_text(double x);
