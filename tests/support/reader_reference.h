@@ -19,41 +19,6 @@ inline bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-inline double read_number(std::string_view text, std::size_t& used) {
-    std::size_t i = 0, n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string num;
-    std::size_t mant_digits = 0;
-    while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    if (i < n && text[i] == '.') {
-        num += text[i++];
-        while (i < n && std::isdigit((unsigned char)text[i])) num += text[i++], ++mant_digits;
-    }
-    if (mant_digits == 0) {
-        used = 0;
-        return 0;
-    }
-    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        std::size_t j = i + 1;
-        std::string ex = "e";
-        if (j < n && (text[j] == '+' || text[j] == '-')) ex += text[j++];
-        std::size_t d0 = j;
-        while (j < n && std::isdigit((unsigned char)text[j])) ex += text[j++];
-        if (j > d0) {  // an exponent needs a digit; "5e" is the number 5
-            num += ex;
-            i = j;
-        }
-    }
-    used = i;
-    // strtod in the C locale: the decimal point is always ".", and values beyond the range of a
-    // double come out as infinity or zero.
-    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    double v = strtod_l(num.c_str(), nullptr, c_locale);
-    return negative ? -v : v;
-}
-
 // The text of the number the numeric reading rule takes at the start of text, in the form the C
 // library reads ("+" dropped, a D exponent as "e"); used as read_number says.
 inline std::string number_text(std::string_view text, std::size_t& used) {
@@ -87,6 +52,15 @@ inline std::string number_text(std::string_view text, std::size_t& used) {
     }
     used = i;
     return num;
+}
+
+inline double read_number(std::string_view text, std::size_t& used) {
+    const std::string num = number_text(text, used);
+    if (used == 0) return 0;
+    // strtod in the C locale: the decimal point is always ".", and values beyond the range of a
+    // double come out as infinity or zero.
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(num.c_str(), nullptr, c_locale);
 }
 
 // A data file's value: strtof of the C library in the C locale, correctly rounded to the nearest
