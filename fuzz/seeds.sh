@@ -3,7 +3,8 @@
 #   bash fuzz/seeds.sh OUT      writes OUT/<target>/ for each fuzz/<target>.cpp
 # key_script: the key scripts of the session cases; reader: the data files of the examples and
 # the session cases, each behind an options byte of 0 (the reader's defaults); config: the
-# configuration files of the tests; a target drawing HPGL: the reference HPGL files. The seeds
+# configuration files of the tests; a target drawing HPGL: the reference HPGL files, the HPGL
+# other programs wrote, and hp2xx's test files where they are installed. The seeds
 # kept in fuzz/corpus/<target>/ are passed to the fuzzer besides these.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,14 @@ for src in fuzz/*.cpp; do
                 seed "$target" "$f"
             done ;;
         *hpgl*)
-            for f in tests/*/golden/*.hpgl; do seed "$target" "$f"; done ;;
+            for f in tests/*/golden/*.hpgl tests/hardcopy/fixtures/*.hpgl; do seed "$target" "$f"; done
+            # hp2xx's test files where its package is installed (HPGL of many plotters and
+            # programs), those within the longest input.
+            for f in /usr/share/doc/hp2xx/hp-tests/*.{hp,hpg,plt}{,.gz}; do
+                [[ -f $f ]] || continue
+                n=$((n + 1))
+                if [[ $f == *.gz ]]; then { zcat "$f" | head -c 204800 || true; } >"$out/$target/$n"; else head -c 204800 "$f" >"$out/$target/$n"; fi
+            done ;;
     esac
     echo "fuzz seeds: $(find "$out/$target" -type f | wc -l) for $target"
 done
