@@ -24,6 +24,9 @@ struct FileReading {
 // How many data lines decide a file's reading, and how many bytes of them are held at most (once
 // eight lines are taken).
 constexpr int sample_lines = 200;
+// After the comment block that ends with START, the program's own mark: the first lines that show
+// its numbers are enough.
+constexpr int own_sample_lines = 32;
 constexpr std::size_t sample_bytes = 4 << 20;
 
 // Whether a line holds numbers apart by blanks, commas or TABs and nothing else, as the program

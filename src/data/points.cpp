@@ -38,11 +38,15 @@ const FileReading& reading_of(DataText& f, std::vector<std::string>* first = nul
     std::string texts;
     std::vector<DataText::Span> taken;
     std::size_t lines = 0;
+    bool own = f.comment_block;  // so far every line of a file with a comment block is own format
     while (!f.eof() && lines < std::size_t(sample_lines) && (texts.size() < sample_bytes || lines < 8)) {
+        if (own && lines >= std::size_t(own_sample_lines)) break;
         const std::string_view line = f.next();
         taken.push_back({texts.size(), line.size(), f.cut()});
         texts.append(line);
-        lines += !blank_line(line);
+        if (blank_line(line)) continue;
+        ++lines;
+        own = own && own_format_line(line.substr(0, looked_at)) > 0;
     }
     std::vector<std::string_view> sample;
     sample.reserve(lines);
