@@ -83,8 +83,19 @@ std::string_view Interpreter::label_text() {
 void Interpreter::label(std::string_view text) {
     const Cell c = cell();
     const double advance = c.w * char_pitch * (1 + set_.extra_space);
-    const Vec space = advance * c.along;
-    const Vec line = -c.h * line_pitch * (1 + set_.extra_line) * c.up;
+    Vec space = advance * c.along;
+    Vec line = -c.h * line_pitch * (1 + set_.extra_line) * c.up;
+    // DV: the characters go down (1), to the left (2) or up (3) from each other, upright as DI
+    // has them; on a vertical path the lines are columns, to the left of the last going down.
+    const double down = c.h * char_pitch * (1 + set_.extra_space);
+    const Vec column = -(c.w * char_pitch * (1 + set_.extra_line)) * c.along;
+    switch (set_.path) {
+        case 1: space = -down * c.up, line = column; break;
+        case 2: space = -advance * c.along; break;
+        case 3: space = down * c.up, line = -1 * column; break;
+        default: break;
+    }
+    if (set_.line_above) line = -1 * line;
     bool fresh = true;  // at a line's start, LO's move not yet made
     bool other_set = false;
     for (std::size_t k = 0; k < text.size() && charge(1); ++k) {

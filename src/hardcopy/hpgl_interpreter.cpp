@@ -283,6 +283,12 @@ bool Interpreter::instruction(const char (&m)[3]) {
                 set_.dir_relative = m[1] == 'R', set_.run = p_[0], set_.rise = p_[1];
             }
             return true;
+        case code("DV"):
+            params();
+            set_.path = 0, set_.line_above = false;
+            if (!p_.empty() && p_[0] >= 0 && p_[0] <= 3) set_.path = int(std::lround(p_[0]));
+            set_.line_above = p_.size() >= 2 && std::lround(p_[1]) == 1;
+            return true;
         case code("SL"):
             params();
             set_.slant = p_.empty() ? 0 : p_[0];

@@ -81,6 +81,10 @@ struct Settings {
     double run = 1, rise = 0;
     double slant = 0;
     char terminator = etx;
+    // DV's path of the characters (0 along the text, 1 down, 2 back, 3 up) and whether lines go
+    // the other way.
+    int path = 0;
+    bool line_above = false;
     bool terminator_drawn = false;
     char symbol = 0;
     int ltype = -1;  // solid

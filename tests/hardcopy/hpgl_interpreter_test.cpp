@@ -270,14 +270,14 @@ TEST(HpglInterpreter, SkipsWhatItDoesNotKnowAndDrawsTheRest) {
     // Device control (ESC sequences), speeds and output requests are known and have no effect.
     Recorder r =
         run("\x1b.Y\x1b.I81;;17:\x1b.N;19:IN;VS 39;OP;SP1;XY1,2;PA0,0;PD;ZZ;PA10,0;xy;"
-            "DV1;PA10,10;",
+            "DL1;PA10,10;",
             &skipped);
     ASSERT_EQ(skipped.size(), 3u);
     EXPECT_EQ(skipped[0].mnemonic, "XY");
     EXPECT_EQ(skipped[0].count, 2);
     EXPECT_EQ(skipped[1].mnemonic, "ZZ");
     EXPECT_EQ(skipped[1].count, 1);
-    EXPECT_EQ(skipped[2].mnemonic, "DV");
+    EXPECT_EQ(skipped[2].mnemonic, "DL");
     ASSERT_EQ(r.segs.size(), 2u);
     EXPECT_TRUE(near(r.segs[0].b, {10, 0}));
     EXPECT_TRUE(near(r.segs[1].b, {10, 10}));
