@@ -1,6 +1,8 @@
 // Loading of PSF1 and PSF2 console fonts through zlib, which reads plain and gzip'd files alike.
 #include "platform/font.h"
 
+#include "platform/cp437.h"
+
 #include <unistd.h>
 #include <zlib.h>
 
@@ -70,10 +72,40 @@ std::uint32_t utf8(const std::uint8_t*& p, const std::uint8_t* end) {
 }  // namespace
 
 int Font::glyph_for(unsigned char c) const {
-    return latin1[c];
+    return glyph_of[c];
+}
+
+void Font::borrow_missing() const {
+    borrowed_ = true;
+    more_of_.fill(-1);
+    // Only a font of the same cells; the Latin-1 fonts lack some of the code page's signs.
+    const std::string name = "Uni2-VGA" + std::to_string(height) + ".psf.gz";
+    for (const std::string& dir : console_font_dirs()) {
+        const std::string path = dir + "/" + name;
+        if (::access(path.c_str(), R_OK) != 0) continue;
+        try {
+            const Font other = load_psf(path);
+            if (other.width != width || other.height != height) return;
+            const std::size_t size = std::size_t(height * bytes_per_row);
+            for (int c = 0; c < 256; ++c) {
+                if (!missing[std::size_t(c)] || other.missing[std::size_t(c)]) continue;
+                more_of_[std::size_t(c)] = int(more_.size() / size);
+                const auto* g = &other.glyphs[std::size_t(other.glyph_of[std::size_t(c)]) * size];
+                more_.insert(more_.end(), g, g + size);
+            }
+        } catch (const std::exception&) {
+            // A damaged font: the '?' stays.
+        }
+        return;
+    }
 }
 
 const std::uint8_t* Font::row(unsigned char c, int r) const {
+    if (missing[c]) {
+        if (!borrowed_) borrow_missing();
+        if (const int g = more_of_[c]; g >= 0)
+            return &more_[(std::size_t(g) * height + r) * bytes_per_row];
+    }
     return &glyphs[(std::size_t(glyph_for(c)) * height + r) * bytes_per_row];
 }
 
@@ -105,11 +137,14 @@ Font load_psf(const std::string& path) {
         offset + count * charsize > d.size())
         throw std::runtime_error("damaged PSF font: " + path);
     f.glyphs.assign(d.begin() + offset, d.begin() + offset + count * charsize);
-    // The program's texts are bytes of Latin-1, whose code points are the first 256 of Unicode.
+    // The program's texts are bytes of code page 437: each byte's glyph is that of its Unicode
+    // character.
     std::array<int, 256> found;
     found.fill(-1);
     auto add = [&](std::uint32_t u, std::size_t g) {
-        if (u < 256 && found[u] < 0) found[u] = int(g);
+        const int c = cp437_byte(char32_t(u));
+        if (c >= 0 && cp437_unicode(static_cast<unsigned char>(c)) == u && found[std::size_t(c)] < 0)
+            found[std::size_t(c)] = int(g);
     };
 
     if (has_table) {
@@ -143,10 +178,13 @@ Font load_psf(const std::string& path) {
             }
         }
     } else {
-        for (std::size_t g = 0; g < count && g < 256; ++g) add(std::uint32_t(g), g);
+        for (std::size_t g = 0; g < count && g < 256; ++g) found[g] = int(g);  // the code page's order
     }
     int question = found['?'] >= 0 ? found['?'] : 0;
-    for (std::size_t c = 0; c < 256; ++c) f.latin1[c] = found[c] >= 0 ? found[c] : question;
+    for (std::size_t c = 0; c < 256; ++c) {
+        f.glyph_of[c] = found[c] >= 0 ? found[c] : question;
+        f.missing[c] = found[c] < 0 && c >= 0x20;
+    }
     return f;
 }
 
@@ -161,7 +199,8 @@ const std::vector<std::string>& console_font_dirs() {
 std::string find_console_font(int height, const std::vector<std::string>& dirs) {
     const std::string h = std::to_string(height);
     const std::string hh = height < 10 ? "0" + h : h;
-    // The Latin-1 VGA fonts under the names each font package gives them, gzip'd or not.
+    // The Latin-1 VGA fonts under the names each font package gives them, gzip'd or not (they
+    // hold most of code page 437's letters and signs too).
     const std::string names[] = {"Lat15-VGA" + h + ".psf.gz", "Lat15-VGA" + h + ".psf",
                                  "lat1-" + hh + ".psfu.gz",   "lat1-" + hh + ".psfu",
                                  "lat1-" + hh + ".psf.gz",    "lat9w-" + hh + ".psfu.gz"};

@@ -14,11 +14,20 @@ struct Font {
     int height = 0;
     int bytes_per_row = 1;
     std::vector<std::uint8_t> glyphs;  // glyph after glyph, row after row
-    std::array<int, 256> latin1{};     // the glyph of each Latin-1 character ('?' when none)
+    std::array<int, 256> glyph_of{};   // the glyph of each byte of code page 437 ('?' when none)
+    std::array<bool, 256> missing{};   // bytes whose character the font has no glyph for
 
-    // Row r of the glyph for a Latin-1 character (bit 7 of the first byte is the leftmost pixel).
+    // Row r of the glyph for a character (bit 7 of the first byte is the leftmost pixel). The
+    // first character the font has no glyph for takes the glyphs it lacks from the Unicode font
+    // of the same cells, where that is installed (the Greek letters of the code page, say).
     const std::uint8_t* row(unsigned char c, int r) const;
     int glyph_for(unsigned char c) const;
+
+  private:
+    void borrow_missing() const;
+    mutable bool borrowed_ = false;
+    mutable std::vector<std::uint8_t> more_;  // the glyphs borrowed
+    mutable std::array<int, 256> more_of_{};
 };
 
 // The font with cells of that height (8, 14 or 16). Throws std::runtime_error naming the package

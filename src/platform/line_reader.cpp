@@ -1,6 +1,8 @@
 // Text lines read from a file as they are needed, through a buffer kept by the caller.
 #include "platform/line_reader.h"
 
+#include "platform/cp437.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,7 +133,7 @@ bool LineReader::fill() {
         return false;
     }
     // A file that begins with the byte-order mark of UTF-16 (as a spreadsheet saves "Unicode
-    // text") is read as the characters it holds; those beyond Latin-1 become '?'.
+    // text") is read as the characters it holds; those the code page does not hold become '?'.
     if (utf16_ == Utf16::unknown && end_ + n >= 2) {
         const auto b0 = static_cast<unsigned char>(data_[0]),
                    b1 = static_cast<unsigned char>(data_[1]);
@@ -160,7 +162,8 @@ std::size_t LineReader::narrow_utf16(std::size_t from, std::size_t to, std::size
     const std::size_t start = out;
     auto unit = [&](unsigned first, unsigned second) {
         const unsigned u = utf16_ == Utf16::little ? first | second << 8 : first << 8 | second;
-        b[out++] = static_cast<unsigned char>(u < 256 ? u : '?');
+        const int c = cp437_byte(char32_t(u));
+        b[out++] = static_cast<unsigned char>(c >= 0 ? c : '?');
     };
     std::size_t i = from;
     if (odd_ >= 0 && i < to) {

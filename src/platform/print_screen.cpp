@@ -1,6 +1,8 @@
 // Print screen into the current folder.
 #include "platform/print_screen.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -32,17 +34,9 @@ void say_on_status_row(Screen& screen, const std::string& text) {
     screen.locate(row, col);
 }
 
-// A row's text as the screen's cells hold it, one Latin-1 byte each (text_row gives UTF-8).
-std::string latin1_cells(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xC0 && i + 1 < utf8.size())
-            out += char(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        else
-            out += char(c);
-    }
-    return out;
+// A row's text as the screen's cells hold it, one byte each (text_row gives UTF-8).
+std::string held_cells(const std::string& utf8) {
+    return cp437_from_utf8(utf8);
 }
 
 // The pixels from the first row of the status row's band down, wide enough for every mode's
@@ -74,7 +68,7 @@ void PrintScreenKey::before_key(Screen& screen) {
         return;  // drawn on since: what is there now stays
     // The text cells the note took, then the pixels under them exactly as they were.
     const int row = screen.cursor_row(), col = screen.cursor_col();
-    std::string text = latin1_cells(under_text_).substr(0, std::size_t(screen.cols() - 2));
+    std::string text = held_cells(under_text_).substr(0, std::size_t(screen.cols() - 2));
     text.resize(std::size_t(screen.cols() - 2), ' ');
     screen.locate(screen.rows(), 1);
     screen.echo(text);

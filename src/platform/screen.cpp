@@ -1,6 +1,8 @@
 // The emulated screen: framebuffer drawing, the world window, text cells and snapshots.
 #include "platform/screen.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -63,12 +65,7 @@ bool clip(double& x1, double& y1, double& x2, double& y2, double xlo, double ylo
 }
 
 void append_utf8(std::string& out, unsigned char c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    }
+    append_cp437_utf8(out, c);
 }
 
 }  // namespace

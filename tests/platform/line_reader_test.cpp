@@ -214,17 +214,18 @@ TEST_F(LineFiles, WhatWasSeenIsFoundAgainOnlyInTheSameBytes) {
 // A spreadsheet's "Unicode text" is UTF-16 with its byte-order mark: its lines are read as the
 // characters they hold (before, every other byte was a NUL and no line held a number).
 TEST_F(LineFiles, Utf16TextIsReadAsItsCharacters) {
-    std::string text = "B (T)\tR (\xCE\xA9)\r\n";  // an Omega, beyond Latin-1
+    // An Omega, which the code page holds, and an ohm sign's neighbour it does not (U+2127).
+    std::string text = "B (T)\tR (\xCE\xA9\xCE\xA7)\r\n";
     for (int i = 0; i < 9000; ++i) text += std::to_string(i) + ",5\t" + std::to_string(-i) + "\r\n";
     std::vector<std::string> want = split_lines(text);
-    want[0] = "B (T)\tR (?)";
+    want[0] = "B (T)\tR (\xEA?)";
     for (const bool little : {true, false}) {
         SCOPED_TRACE(little ? "little-endian" : "big-endian");
         std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
         for (std::size_t i = 0; i < text.size(); ++i) {
             unsigned u = static_cast<unsigned char>(text[i]);
-            if (u == 0xCE) {  // the two bytes of the Omega are one unit, U+03A9
-                u = 0x3A9;
+            if (u == 0xCE) {  // two bytes are one unit: U+03A9 Omega, U+2127 the mho sign
+                u = static_cast<unsigned char>(text[i + 1]) == 0xA9 ? 0x3A9 : 0x2127;
                 ++i;
             }
             const char lo = char(u & 0xFF), hi = char(u >> 8);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/view_rect.h"
@@ -48,7 +49,7 @@ TEST(WindowKeys, Keypad) {
             << c.label << " numlock " << c.numlock << " shift " << c.shift;
 }
 
-TEST(WindowKeys, TypedTextAsLatin1) {
+TEST(WindowKeys, TypedTextAsTheCodePage) {
     struct Case {
         std::string utf8;
         std::vector<std::string> keys;
@@ -56,18 +57,23 @@ TEST(WindowKeys, TypedTextAsLatin1) {
     const Case cases[] = {
         {"a", {"a"}},
         {"Q ", {"Q", " "}},
-        {"\xC3\xA4\xC3\x9F", {"\xE4", "\xDF"}},  // ä ß
-        {"\xC2\xB5\xC2\xB0", {"\xB5", "\xB0"}},  // µ ° (micro, degree)
+        {"\xC3\xA4\xC3\xA9", {"\x84", "\x82"}},             // ä é
+        {"\xC2\xB5\xC2\xB0\xC2\xB1", {"\xE6", "\xF8", "\xF1"}},  // µ ° ±
+        {"\xCE\xA9\xCE\xB1\xC3\x85", {"\xEA", "\xE0", "\x8F"}},  // Ω α Å
+        {"\xCE\xBC\xE2\x84\xA6", {"\xE6", "\xEA"}},          // Greek mu, the ohm sign
         {"\xE2\x82\xAC"
          "x",
-         {"x"}},                   // the euro sign is not Latin-1
+         {"x"}},                   // the euro sign is not in the code page
         {"\xF0\x9F\x98\x80", {}},  // nor an emoji
         {"\xC2\x85\x7F\x1B", {}},  // control characters
         {"\xC3", {}},              // cut short
         {"\xC3(", {"("}},          // a broken sequence
         {"\xC1\x81", {}},          // an overlong A
     };
-    for (const Case& c : cases) EXPECT_EQ(keymap::latin1_keys(c.utf8), c.keys) << c.utf8;
+    for (const Case& c : cases) EXPECT_EQ(keymap::cp437_keys(c.utf8), c.keys) << c.utf8;
+    // Every byte of the upper half comes back as itself through its Unicode character.
+    for (int c = 0x80; c <= 0xFF; ++c)
+        EXPECT_EQ(kv::cp437_byte(kv::cp437_unicode(static_cast<unsigned char>(c))), c) << c;
 }
 
 // The ordinary cursor keys: Shift gives the arrows codes of their own, and only the arrows.
@@ -94,13 +100,14 @@ TEST(WindowKeys, ShiftedArrows) {
 }
 
 // The clipboard's text in the program's characters: line ends and TABs kept for the line editor
-// to deal with, what Latin-1 cannot hold dropped; and back to UTF-8 for a script's clipboard.
+// to deal with, what the code page cannot hold dropped; and back to UTF-8 for a script's
+// clipboard.
 TEST(WindowKeys, ClipboardText) {
-    EXPECT_EQ(keymap::latin1_text("1,5\tV\r\nnext"), "1,5\tV\r\nnext");
-    EXPECT_EQ(keymap::latin1_text("\xC2\xB5m \xE2\x82\xAC"), "\xB5m ");
-    EXPECT_EQ(keymap::latin1_text("\xC3("), "(");
-    EXPECT_EQ(keymap::utf8_text("\xB5m \xE4"), "\xC2\xB5m \xC3\xA4");
-    EXPECT_EQ(keymap::latin1_text(keymap::utf8_text("\xFF\x01x")), "\xFF\x01x");
+    EXPECT_EQ(kv::cp437_from_utf8("1,5\tV\r\nnext"), "1,5\tV\r\nnext");
+    EXPECT_EQ(kv::cp437_from_utf8("\xC2\xB5m \xE2\x82\xAC"), "\xE6m ");
+    EXPECT_EQ(kv::cp437_from_utf8("\xC3("), "(");
+    EXPECT_EQ(kv::utf8_from_cp437("\xE6m \x84\xEA"), "\xC2\xB5m \xC3\xA4\xCE\xA9");
+    EXPECT_EQ(kv::cp437_from_utf8(kv::utf8_from_cp437("\xFF\x01x\xC4")), "\xFF\x01x\xC4");
 }
 
 TEST(WindowSound, SquareWave) {

@@ -1,6 +1,8 @@
 // Keypad and text rules of the window keyboard.
 #include "platform/sdl/key_map.h"
 
+#include "platform/cp437.h"
+
 #include "platform/keys.h"
 
 namespace kv::keymap {
@@ -33,56 +35,11 @@ std::string keypad_key(char label, bool numlock, bool shift) {
     }
 }
 
-std::string latin1_text(std::string_view utf8) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char b = utf8[i];
-        std::size_t len = b < 0x80           ? 1
-                          : (b >> 5) == 0x06 ? 2
-                          : (b >> 4) == 0x0E ? 3
-                          : (b >> 3) == 0x1E ? 4
-                                             : 0;
-        if (len == 0 || i + len > utf8.size()) {
-            ++i;  // a stray byte
-            continue;
-        }
-        char32_t cp = len == 1 ? b : b & (0x7F >> len);
-        bool ok = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char cb = utf8[i + k];
-            if ((cb >> 6) != 2) ok = false;
-            cp = (cp << 6) | (cb & 0x3F);
-        }
-        static constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < least[len]) {  // overlong forms are broken too
-            ++i;
-            continue;
-        }
-        i += len;
-        if (cp <= 0xFF) out += char(cp);
-    }
-    return out;
-}
-
-std::vector<std::string> latin1_keys(std::string_view utf8) {
+std::vector<std::string> cp437_keys(std::string_view utf8) {
     std::vector<std::string> keys;
-    for (unsigned char c : latin1_text(utf8))
-        if ((c >= 0x20 && c < 0x7F) || c >= 0xA0) keys.emplace_back(1, char(c));
+    for (unsigned char c : cp437_from_utf8(utf8))
+        if (c >= 0x20 && c != 0x7F) keys.emplace_back(1, char(c));
     return keys;
-}
-
-std::string utf8_text(std::string_view latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::string cursor_key(int scan, bool shift) {

@@ -12,15 +12,9 @@ namespace kv::keymap {
 // digit gives "". The program moves ten times as far on the shifted arrows' digits 8, 2, 4, 6.
 std::string keypad_key(char label, bool numlock, bool shift);
 
-// Typed text (UTF-8) as keys: one Latin-1 byte per printable character; characters Latin-1
-// cannot hold, control characters and broken sequences are dropped.
-std::vector<std::string> latin1_keys(std::string_view utf8);
-
-// Text (UTF-8) in the program's characters, one Latin-1 byte each, control characters kept (the
-// clipboard's line ends); characters Latin-1 cannot hold and broken sequences are dropped.
-std::string latin1_text(std::string_view utf8);
-// The program's characters as UTF-8.
-std::string utf8_text(std::string_view latin1);
+// Typed text (UTF-8) as keys: one byte of code page 437 per printable character; characters the
+// code page cannot hold are dropped.
+std::vector<std::string> cp437_keys(std::string_view utf8);
 
 // The key of an ordinary (not keypad) cursor key's scan code: with Shift, the arrows get codes of
 // their own, the scan code plus key::shifted; the other cursor keys stay as they are.

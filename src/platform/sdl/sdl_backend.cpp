@@ -1,4 +1,5 @@
 // The window backend: the script's keys first, then the real keyboard; a real clock; sound.
+#include "platform/cp437.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
@@ -45,7 +46,7 @@ class SdlKeyboard : public Keyboard {
                       if (it.kind == ScriptItem::Kind::snap)
                           write_snapshot(screen, transcript, it.name);
                       else if (it.kind == ScriptItem::Kind::clip)
-                          SDL_SetClipboardText(keymap::utf8_text(it.name).c_str());
+                          SDL_SetClipboardText(utf8_from_cp437(it.name).c_str());
                       else if (it.kind == ScriptItem::Kind::change)
                           await_change(it.name);
                       else
@@ -103,9 +104,9 @@ class SdlKeyboard : public Keyboard {
     std::string clipboard() override {
         char* text = SDL_GetClipboardText();  // "" when there is none
         if (!text) return "";
-        std::string latin1 = keymap::latin1_text(text);
+        std::string held = cp437_from_utf8(text);
         SDL_free(text);
-        return latin1;
+        return held;
     }
 
     std::string poll_idle() override {

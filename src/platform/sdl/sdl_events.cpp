@@ -155,7 +155,7 @@ void SdlEvents::handle(const SDL_Event& e) {
                 drop_text_ = false;
                 break;
             }
-            for (std::string& k : keymap::latin1_keys(e.text.text)) keys_.push_back(std::move(k));
+            for (std::string& k : keymap::cp437_keys(e.text.text)) keys_.push_back(std::move(k));
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
