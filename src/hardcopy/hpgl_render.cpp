@@ -610,8 +610,15 @@ class PageSink : public PenSink {
         c_.line_to(to.x, to.y);
         last_ = to;
         open_ = true;
-        if (pattern_ > 0) run_ = std::fmod(run_ + std::hypot(to.x - from.x, to.y - from.y), pattern_);
-        if (++pieces_ >= piece) {
+        // A dashed line is as many pieces as it has dashes: a path of long dashed segments
+        // (a label drawn larger than the sheet) would be millions of dashes in one stroke.
+        pieces_ += 1;
+        if (pattern_ > 0) {
+            const double length = std::hypot(to.x - from.x, to.y - from.y);
+            pieces_ += std::min(double(piece), length / pattern_ * double(dashes_.size() / 2));
+            run_ = std::fmod(run_ + length, pattern_);
+        }
+        if (pieces_ >= piece) {
             // The line goes on in the next path where the pattern stands.
             flush();
             dash_at(run_);
@@ -667,7 +674,7 @@ class PageSink : public PenSink {
     double pattern_ = 0;
     double run_ = 0;     // how far into the pattern the open line has come
     double offset_ = 0;  // where the pattern of the path begins
-    int pieces_ = 0;     // segments in the open path
+    double pieces_ = 0;  // segments and dashes in the open path
 };
 
 // Owns a surface and its context, and says what went wrong with either.

@@ -140,5 +140,17 @@ TEST(HpglBounds, DashesGoOnAcrossPieces) {
     EXPECT_LT(differ, 20) << "pixels along the line where the dashes differ";
 }
 
+// A label drawn thousands of times larger than the sheet in a dashed line type of many dashes
+// (a fuzzer's find): its strokes on the sheet are millions of dashes, which one stroke of a
+// thousand segments took whole (2 GB). Dashes count as pieces of a stroke now.
+TEST(HpglBounds, ADashedLabelLargerThanTheSheetIsStrokedInPieces) {
+    const std::string dir = folder("dashed-label");
+    const std::string in = kvtest::source_dir() + "/tests/hardcopy/fixtures/dashed-label-beyond-the-sheet.hpgl";
+    Exit r = convert(in, dir + "/label.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.peak_kb, 400 * 1024) << "KB at the peak";
+}
+
+
 }  // namespace
 }  // namespace kv
