@@ -26,6 +26,7 @@ constexpr std::string_view summary[] = {
     "            between free and point jumping, C marks a zoom corner, Esc returns.",
     "Q           interrupts a plot while it is being drawn.",
     "PrtSc, F12  save the screen as KVSCRnnn.PNG in the current folder.",
+    "F11         or Alt+Enter switches the window between full screen and its size.",
     "F1          this summary, wherever a menu waits.",
 };
 
