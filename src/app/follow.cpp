@@ -16,6 +16,7 @@
 #include "plot/axis_layout.h"
 #include "plot/draw_set.h"
 #include "plot/pipeline.h"
+#include "plot/range.h"
 
 namespace kv {
 
@@ -241,16 +242,8 @@ bool axes_would_stay(Program& p) {
     AxisState& ax = p.axes;
     const Store& st = p.store;
     if (ax.firstplot) return false;
-    bool any = false;
     float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
-    for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i) {
-        if (st.setcount[i] <= 0) continue;
-        if (!any || st.setxmin[i] < xlo) xlo = st.setxmin[i];
-        if (!any || st.setxmax[i] > xhi) xhi = st.setxmax[i];
-        if (!any || st.setymin[i] < ylo) ylo = st.setymin[i];
-        if (!any || st.setymax[i] > yhi) yhi = st.setymax[i];
-        any = true;
-    }
+    const bool any = sets_extent(st, xlo, xhi, ylo, yhi);
     if (!any) return false;
     if (ax.xfixed == "Y") xlo = ax.xmin, xhi = ax.xmax;
     if (ax.yfixed == "Y") ylo = ax.ymin, yhi = ax.ymax;

@@ -19,6 +19,19 @@ bool keep_within_axes(Program& p) {
 
 }  // namespace
 
+bool sets_extent(const Store& st, float& xlo, float& xhi, float& ylo, float& yhi) {
+    bool any = false;
+    for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i) {
+        if (st.setcount[i] <= 0) continue;
+        if (!any || st.setxmin[i] < xlo) xlo = st.setxmin[i];
+        if (!any || st.setxmax[i] > xhi) xhi = st.setxmax[i];
+        if (!any || st.setymin[i] < ylo) ylo = st.setymin[i];
+        if (!any || st.setymax[i] > yhi) yhi = st.setymax[i];
+        any = true;
+    }
+    return any;
+}
+
 bool choose_range(Program& p) {
     AxisState& ax = p.axes;
     PlotState& pl = p.plot;
@@ -47,16 +60,8 @@ bool choose_range(Program& p) {
     }
 
     if (!pl.forcerescale) pl.plotall = false;
-    bool any = false;
     float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
-    for (std::size_t i = 1; i <= std::size_t(st.nsets); ++i) {
-        if (st.setcount[i] <= 0) continue;
-        if (!any || st.setxmin[i] < xlo) xlo = st.setxmin[i];
-        if (!any || st.setxmax[i] > xhi) xhi = st.setxmax[i];
-        if (!any || st.setymin[i] < ylo) ylo = st.setymin[i];
-        if (!any || st.setymax[i] > yhi) yhi = st.setymax[i];
-        any = true;
-    }
+    const bool any = sets_extent(st, xlo, xhi, ylo, yhi);
     if (any && !xfixed) {
         ax.xfrom = xlo;
         ax.xto = xhi;

@@ -12,4 +12,7 @@ namespace kv {
 // without points takes no part in the range.
 bool choose_range(Program& p);
 
+// The extents of the sets that hold points, all of them together; false when none does.
+bool sets_extent(const Store& st, float& xlo, float& xhi, float& ylo, float& yhi);
+
 }  // namespace kv
