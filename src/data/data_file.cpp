@@ -90,16 +90,10 @@ std::string_view LineCursor::next() {
     return line;
 }
 
-std::string_view DataText::next() {
-    ++line_;
-    if (again_next_ < again_.size()) {
-        const Span& s = again_[again_next_++];
-        cut_ = s.cut;
-        return std::string_view(again_text_).substr(s.pos, s.size);
-    }
-    const std::string_view line = lines_->next();
-    cut_ = lines_->cut();
-    return line;
+std::string_view DataText::again() {
+    const Span& s = again_[again_next_++];
+    cut_ = s.cut;
+    return std::string_view(again_text_).substr(s.pos, s.size);
 }
 
 void DataText::give_back(std::string texts, std::vector<Span> lines) {

@@ -62,7 +62,14 @@ class DataText {
     DataText& operator=(const DataText&) = delete;
 
     bool eof() { return again_next_ == again_.size() && lines_->eof(); }
-    std::string_view next();  // valid until the next call of next, eof or rewind
+    // Valid until the next call of next, eof or rewind.
+    std::string_view next() {
+        ++line_;
+        if (again_next_ < again_.size()) return again();
+        const std::string_view line = lines_->next();
+        cut_ = lines_->cut();
+        return line;
+    }
     // Whether the line next() gave last was too long to be held: only its start was given.
     bool cut() const { return cut_; }
     // Lines taken, to be given back: their texts one after the other, and where each lies.
@@ -81,6 +88,8 @@ class DataText {
     std::optional<FileReading> reading;  // how the data lines are read, once decided
 
   private:
+    std::string_view again();  // the next line given back
+
     std::optional<LineReader> own_;
     LineReader* lines_;
     std::string again_text_;

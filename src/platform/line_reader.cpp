@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -37,20 +34,6 @@ struct LineReader::Digest {
 namespace {
 
 constexpr std::size_t chunk = 64 * 1024;  // what one read asks for, and the buffer's usual size
-
-// The first CR or LF in [p, end), or end; sixteen bytes at a time, as lines of numbers are short.
-const char* line_end(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
-        if (hits != 0) return p + __builtin_ctz(unsigned(hits));
-    }
-#endif
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    return p;
-}
 
 }  // namespace
 
@@ -235,14 +218,14 @@ bool LineReader::holds_what_was_seen(const Seen& earlier) {
     return false;
 }
 
-bool LineReader::eof() {
+bool LineReader::at_end() {
     if (passing_) pass_over();
     while (pos_ >= end_)
         if (!fill()) return true;
     return false;
 }
 
-std::string_view LineReader::next() {
+std::string_view LineReader::next_line() {
     if (passing_) pass_over();
     cut_ = false;
     for (;;) {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -28,10 +31,25 @@ class LineReader {
 
     // True when no line is left. Lines end with CR LF, CR or LF; a Ctrl-Z ends the text and a
     // UTF-8 byte-order mark at its start is no part of the first line.
-    bool eof();
+    bool eof() { return (passing_ || pos_ >= end_) && at_end(); }
     // The next line without its line end, valid until the next call; "" at the end. Throws Error
     // when the file cannot be read.
-    std::string_view next();
+    std::string_view next() {
+        // The usual line, whole in the buffer with its line end, is taken here without a call.
+        if (!passing_) {
+            const std::size_t e = std::size_t(line_end(data_ + scanned_, data_ + end_) - data_);
+            scanned_ = e;
+            if (e < end_ && e - pos_ < longest_line && (data_[e] == '\n' || e + 1 < end_)) {
+                const std::string_view line(data_ + pos_, e - pos_);
+                pos_ = e + 1;
+                if (data_[e] == '\r' && data_[pos_] == '\n') ++pos_;
+                scanned_ = pos_;
+                cut_ = false;
+                return line;
+            }
+        }
+        return next_line();
+    }
     // Whether the line next() gave last was cut: it had longest_line bytes or more, of which only
     // the start was given, up to the last blank or TAB among its first longest_line bytes (the
     // last semicolon where there is neither, else the last comma), so that no field of it is
@@ -61,8 +79,27 @@ class LineReader {
     // lines start from the first, as in a reader just opened.
     bool holds_what_was_seen(const Seen& earlier);
 
+    // The first CR or LF in [p, end), or end; sixteen bytes at a time, as lines of numbers are
+    // short.
+    static const char* line_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        for (; end - p >= 16; p += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int hits =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
+            if (hits != 0) return p + __builtin_ctz(unsigned(hits));
+        }
+#endif
+        while (p < end && *p != '\n' && *p != '\r') ++p;
+        return p;
+    }
+
   private:
     struct Digest;
+
+    bool at_end();                // eof() where the buffer holds nothing left, or a cut line's rest
+    std::string_view next_line();  // next() past the usual line
 
     void start();
     bool fill();  // false at the end of the text
