@@ -1,16 +1,18 @@
 // Writing 16300 points: the point lines of a set as the writer makes them (six-digit data, data
 // of seven to nine digits, and both on logarithmic axes), and a whole write of such a set through
 // the writer, which ends with the file synced to the disk.
+#include "data/writer.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <charconv>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +21,6 @@
 #include "core/program.h"
 #include "data/data_file.h"
 #include "data/store.h"
-#include "data/writer.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
@@ -83,6 +84,75 @@ BENCHMARK(BM_PointLinesEightDigits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointLinesSixDigitsLogY)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointLinesEightDigitsLogY)->Unit(benchmark::kMillisecond);
 
+// The parts of a whole write, apart: the point lines as the writer builds them, the floor's
+// texts, and a ready text written through the careful write (to a new name, as BM_WriteSet does)
+// or plainly, opened over an old file and synced.
+void BM_PointLinesAsWritten(benchmark::State& state) {
+    Points p = sweep(int(state.range(0)));
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(p.x.size() * 32);
+        kv::append_point_lines(out, p.x.data(), p.y.data(), p.x.size(), false, false);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PointLinesAsWritten)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+
+std::string to_chars_text(const Points& pts) {
+    std::string out;
+    char buf[32];
+    for (std::size_t i = 0; i < pts.x.size(); ++i) {
+        char* e = std::to_chars(buf, buf + sizeof buf, pts.x[i]).ptr;
+        out.append(buf, e);
+        out.append(std::size_t(std::max<std::ptrdiff_t>(1, 14 - (e - buf))), ' ');
+        e = std::to_chars(buf, buf + sizeof buf, pts.y[i]).ptr;
+        out.append(buf, e);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void BM_ToCharsText(benchmark::State& state) {
+    Points p = sweep(int(state.range(0)));
+    for (auto _ : state) {
+        std::string out = to_chars_text(p);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ToCharsText)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+
+void BM_CarefulWriteOnly(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    const std::string text = to_chars_text(sweep(7)), path = dir + "/OUT.DAT";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(path);
+        state.ResumeTiming();
+        kv::CarefulFile out(path);
+        out.write(text);
+        out.commit();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CarefulWriteOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWriteOnly(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const std::string path = (fs::temp_directory_path() / "kvbench-floor.dat").string();
+    const std::string text = to_chars_text(sweep(7));
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size()) ||
+            ::fsync(fd) != 0)
+            std::abort();
+        ::close(fd);
+    }
+    fs::remove(path);
+}
+BENCHMARK(BM_PlainWriteOnly)->Unit(benchmark::kMillisecond);
+
 // The writer on a whole program: "Name of output file", Write-it, the file synced and renamed.
 // state.range(0): the significant digits of Y (X has six).
 void BM_WriteSet(benchmark::State& state) {
@@ -138,7 +208,8 @@ void BM_ToCharsWriteFloor(benchmark::State& state) {
             out += "\r\n";
         }
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, out.data(), out.size()) != ssize_t(out.size()) || ::fsync(fd) != 0)
+        if (fd < 0 || ::write(fd, out.data(), out.size()) != ssize_t(out.size()) ||
+            ::fsync(fd) != 0)
             std::abort();
         ::close(fd);
     }

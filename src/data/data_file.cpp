@@ -226,30 +226,48 @@ std::string store_point_line(float x, float y, bool logx, bool logy) {
                   logy ? log_file_number(y) : file_number(y));
 }
 
-void append_point_line(std::string& out, float x, float y, bool logx, bool logy) {
-    if (logx || logy || !std::isfinite(x) || !std::isfinite(y)) {
-        out += store_point_line(x, y, logx, logy);
-        out += "\r\n";
-        return;
-    }
-    // The texts in place, the exponent after the E at once: no string is made for them.
-    char line[160];
-    auto put = [&line](std::size_t at, float v) {
-        char* t = line + at;
+void append_point_lines(std::string& out, const float* x, const float* y, std::size_t count,
+                        bool logx, bool logy) {
+    // The lines are made in a block on the stack and added to out a block at a time.
+    constexpr std::size_t block = 8192, room = 160;
+    char buf[block];
+    std::size_t used = 0;
+    // A text in place, the exponent after the E at once. num_text_exact's exponent form ends in
+    // "E", a sign or a blank, and one or two digits.
+    auto put = [&buf](std::size_t at, float v) {
+        char* t = buf + at;
         std::size_t n = num_text_exact(v, t);
-        if (char* e = static_cast<char*>(std::memchr(t, 'E', n)); e && e[1] == ' ') {
-            std::memmove(e + 1, e + 2, std::size_t(t + n - (e + 2)));
-            --n;
-        }
+        for (std::size_t k = 3; k <= 4 && k <= n; ++k)
+            if (t[n - k] == 'E') {
+                if (t[n - k + 1] == ' ') {
+                    for (std::size_t i = n - k + 1; i + 1 < n; ++i) t[i] = t[i + 1];
+                    --n;
+                }
+                break;
+            }
         return at + n;
     };
-    std::size_t n = put(0, x);
-    const std::size_t col = n < 14 ? 14 : n + 1;
-    std::memset(line + n, ' ', col - n);
-    n = put(col, y);
-    line[n++] = '\r';
-    line[n++] = '\n';
-    out.append(line, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (used > block - room) {
+            out.append(buf, used);
+            used = 0;
+        }
+        if (logx || logy || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
+            out.append(buf, used);
+            used = 0;
+            out += store_point_line(x[i], y[i], logx, logy);
+            out += "\r\n";
+            continue;
+        }
+        std::size_t n = put(used, x[i]);
+        const std::size_t col = n - used < 14 ? used + 14 : n + 1;
+        while (n < col) buf[n++] = ' ';
+        n = put(col, y[i]);
+        buf[n++] = '\r';
+        buf[n++] = '\n';
+        used = n;
+    }
+    out.append(buf, used);
 }
 
 }  // namespace kv

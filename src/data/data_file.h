@@ -155,7 +155,9 @@ std::string log_file_number(float v);
 // text. point_line takes values in data units, store_point_line store values of the axes given.
 std::string point_line(double x, double y);
 std::string store_point_line(float x, float y, bool logx, bool logy);
-// store_point_line's text and a line end, at the end of out.
-void append_point_line(std::string& out, float x, float y, bool logx, bool logy);
+// store_point_line's texts of the points (x[i], y[i]), i < count, each with a line end, at the
+// end of out.
+void append_point_lines(std::string& out, const float* x, const float* y, std::size_t count,
+                        bool logx, bool logy);
 
 }  // namespace kv

@@ -112,11 +112,13 @@ void write_file(Program& p) {
             out.line(point_line(st.xwork[std::size_t(i)], st.ywork[std::size_t(i)]));
     } else {
         const int first = std::max<int>(st.outfirst, 1), last = std::min<int>(st.outlast, maxpoints);
-        // Room for the lines at once: a point line is 30 characters or so.
-        if (last >= first) out.text().reserve(out.text().size() + std::size_t(last - first + 1) * 32);
-        for (int pos = first; pos <= last; ++pos)
-            append_point_line(out.text(), st.xstore[std::size_t(pos)], st.ystore[std::size_t(pos)],
-                              p.axes.logx, p.axes.logy);
+        if (last >= first) {
+            // Room for the lines at once: a point line is 30 characters or so.
+            out.text().reserve(out.text().size() + std::size_t(last - first + 1) * 32);
+            append_point_lines(out.text(), &st.xstore[std::size_t(first)],
+                               &st.ystore[std::size_t(first)], std::size_t(last - first + 1),
+                               p.axes.logx, p.axes.logy);
+        }
     }
     out.commit();
 }

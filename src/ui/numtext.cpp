@@ -241,9 +241,25 @@ struct Text {
     std::string str() const { return std::string(c, std::size_t(n)); }
 };
 
+// The same in a caller's buffer, for the digits of a single (at most 9, from Digits::d at an
+// offset of at most 8): each copy moves a fixed 16 bytes, which the compiler does in place.
+struct SingleText {
+    char* c;
+    int n = 0;
+    void put(char ch) { c[n++] = ch; }
+    void put(const char* s, int k) {
+        std::memcpy(c + n, s, 16);
+        n += k;
+    }
+    void zeros(int k) {
+        for (int i = 0; i < k; ++i) c[n++] = '0';
+    }
+};
+
 // The plain form with the first digit at the place 10^p: no zero before the point, no point for
 // a whole number.
-void put_plain(Text& t, bool negative, const Digits& d, int p) {
+template <class T>
+void put_plain(T& t, bool negative, const Digits& d, int p) {
     t.put(negative ? '-' : ' ');
     if (p >= 0) {
         const int ip = p + 1;
@@ -263,7 +279,8 @@ void put_plain(Text& t, bool negative, const Digits& d, int p) {
 }
 
 // std of a whole number of a few digits (a decade).
-void put_small_int(Text& t, int v) {
+template <class T>
+void put_small_int(T& t, int v) {
     t.put(v < 0 ? '-' : ' ');
     unsigned u = unsigned(v < 0 ? -v : v);
     char tmp[12];
@@ -276,7 +293,8 @@ void put_small_int(Text& t, int v) {
 }
 
 // The sign, the digits with the point after the first, and the E of an exponent form.
-void put_mantissa_e(Text& t, bool negative, const Digits& d) {
+template <class T>
+void put_mantissa_e(T& t, bool negative, const Digits& d) {
     t.put(negative ? '-' : ' ');
     t.put(d.d[0]);
     if (d.n > 1) {
@@ -345,7 +363,8 @@ void put_cut(Text& t, double x, int lead, int lead_e4, int exp_lead, int small_d
 }
 
 // Digits in the layout of num_text for their own decade.
-void put_digits_layout(Text& t, bool negative, const Digits& d) {
+template <class T>
+void put_digits_layout(T& t, bool negative, const Digits& d) {
     const int e = d.exp10;
     if (e > 4 || e < -4) {
         put_mantissa_e(t, negative, d);
@@ -380,13 +399,13 @@ void put_digits_text(Text& t, double x, int k, Rounding mode) {
 Digits shortest_digits(float a) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-    // d[.ddd]e+XX
-    const char* e = std::find(buf, r.ptr, 'e');
+    // d[.ddd]e+XX: the exponent of a single has two digits.
+    const char* e = r.ptr - 4;
     Digits d;
     d.d[0] = buf[0];
-    int n = 1;
-    for (const char* p = buf + 2; p < e; ++p) d.d[n++] = *p;
-    drop_trailing_zeros(d, n);
+    // The digits after the point at once, a fixed 16 bytes (at most 8 are digits).
+    std::memcpy(d.d + 1, buf + 2, 16);
+    drop_trailing_zeros(d, e - buf > 1 ? int(e - buf) - 1 : 1);
     d.exp10 = exponent_after(e + 1, r.ptr);
     d.decade = d.exp10;
     return d;
@@ -498,9 +517,8 @@ std::size_t num_text_exact(float x, char* out) {
             for (; d.n < 6; ++d.n) d.d[d.n] = '0';
         }
     }
-    Text t;
+    SingleText t{out};
     put_digits_layout(t, x < 0, d);
-    std::memcpy(out, t.c, std::size_t(t.n));
     return std::size_t(t.n);
 }
 

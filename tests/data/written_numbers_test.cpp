@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/data_file.h"
 #include "support/number_sample.h"
@@ -45,8 +47,8 @@ std::string decimal_text(std::mt19937_64& rng, int digits, int lo_exp, int hi_ex
     m += char('1' + rng() % 9);
     for (int i = 1; i < digits; ++i) m += char('0' + rng() % 10);
     int e = lo_exp + int(rng() % std::uint64_t(hi_exp - lo_exp + 1));
-    std::string t = (rng() % 2 ? "-" : "") + m.substr(0, 1) + "." + m.substr(1) + "E" +
-                    std::to_string(e);
+    std::string t =
+        (rng() % 2 ? "-" : "") + m.substr(0, 1) + "." + m.substr(1) + "E" + std::to_string(e);
     return t;
 }
 
@@ -113,7 +115,7 @@ TEST(WrittenNumbers, TheValuesThatLostDigits) {
         {1000001.5f, " 1.0000015E6"},
         {15.08531f * 1000, " 15085.31"},
         {15.08531f, " 15.08531"},
-        {0.7f, " .7"},  // the single nearest 0.7 lies below it: its cut " .699999" is another
+        {0.7f, " .7"},       // the single nearest 0.7 lies below it: its cut " .699999" is another
         {1.1f, " 1.10000"},  // its cut reads back: the text is num_text's
         {123456789.0f, " 1.2345679E8"},
         {16777217.0f, " 1.6777216E7"},  // no single holds it: the one held is written
@@ -229,6 +231,54 @@ TEST(WrittenNumbers, TheTextIsTheCutWhereStrtofReadsItBack) {
         }
     EXPECT_EQ(differ, 0) << "of " << n;
     EXPECT_GT(cuts, n / 20) << "the cut is written for many of them";
+}
+
+}  // namespace
+
+namespace {
+
+// The point lines made a block at a time are those made one by one: values of every kind, on
+// linear and logarithmic axes, texts of every length, infinities and NaN among them, over many
+// blocks.
+TEST(WrittenNumbers, PointLinesAtOnceAsOneByOne) {
+    std::mt19937_64 rng(31);
+    std::vector<float> xs, ys;
+    const float specials[] = {0.0f, -0.0f,     1e5f, -1.2345679e-38f, 1e-45f,    FLT_MAX, -FLT_MIN,
+                              0.5f, 123456.7f, 1.1f, INFINITY,        -INFINITY, NAN};
+    for (float v : specials)
+        for (float w : specials) {
+            xs.push_back(v);
+            ys.push_back(w);
+        }
+    for (int i = 0; i < 40000; ++i) {
+        float v[2];
+        for (float& f : v) {
+            if (i % 3 == 0) {
+                const std::uint32_t bits = std::uint32_t(rng());
+                std::memcpy(&f, &bits, sizeof f);
+            } else {
+                std::size_t used;
+                kv::file_value(decimal_text(rng, 1 + int(rng() % 9), -40, 38), f, used);
+            }
+        }
+        xs.push_back(v[0]);
+        ys.push_back(v[1]);
+    }
+    for (int axes = 0; axes < 4; ++axes) {
+        const bool logx = axes & 1, logy = axes & 2;
+        std::string want = "head\r\n", got = want;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            want += kv::store_point_line(xs[i], ys[i], logx, logy) + "\r\n";
+        kv::append_point_lines(got, xs.data(), ys.data(), xs.size(), logx, logy);
+        ASSERT_EQ(got.size(), want.size()) << axes;
+        if (got != want) {
+            const std::size_t at = std::size_t(
+                std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+            const std::size_t from = want.rfind('\n', at) + 1;
+            FAIL() << axes << ": [" << got.substr(from, 40) << "], one by one ["
+                   << want.substr(from, 40) << "]";
+        }
+    }
 }
 
 }  // namespace
