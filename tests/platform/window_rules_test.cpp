@@ -1,13 +1,18 @@
 // The window backend's rules that need no window: keypad and typed text, the square wave, the
-// 4:3 view.
+// 4:3 view and the picture scaled into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/cp437.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/picture_rows.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/view_rect.h"
 
@@ -148,6 +153,116 @@ TEST(WindowView, FourByThreeWithBars) {
         EXPECT_EQ(v.w, c.view.w) << c.w << "x" << c.h;
         EXPECT_EQ(v.h, c.view.h) << c.w << "x" << c.h;
     }
+}
+
+// A picture of every index in a pattern no two neighbours share, its colours all different.
+struct TestPicture {
+    int w, h;
+    std::vector<std::uint8_t> pixels;
+    std::uint32_t colour[16];
+    TestPicture(int w_, int h_) : w(w_), h(h_), pixels(std::size_t(w_ * h_)) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[std::size_t(y * w + x)] = std::uint8_t((x * 3 + y * 5) % 16);
+        for (int i = 0; i < 16; ++i) colour[i] = 0x010101u * std::uint32_t(i + 1) + 0x40000000u;
+    }
+    IndexPicture picture() const { return {pixels.data(), w, h}; }
+};
+
+constexpr std::uint32_t black = 0x00000000u, untouched = 0xDEADBEEFu;
+
+// What window pixel (x, y) must show: the picture pixel under its centre, black outside the view.
+std::uint32_t expected(const TestPicture& p, const ViewRect& v, int x, int y) {
+    if (x < v.x || x >= v.x + v.w || y < v.y || y >= v.y + v.h) return black;
+    int sx = int(std::floor((x - v.x + 0.5) * p.w / v.w));
+    int sy = int(std::floor((y - v.y + 0.5) * p.h / v.h));
+    return p.colour[p.pixels[std::size_t(sy * p.w + sx)]];
+}
+
+TEST(WindowPicture, NearestPixelsInTheViewBlackBeside) {
+    struct Case {
+        int pw, ph, ww, wh;
+    };
+    const Case cases[] = {
+        {320, 200, 960, 720},   // the title: three across, 3.6 down
+        {640, 350, 960, 720},   // EGA
+        {640, 350, 1100, 500},  // bars left and right
+        {720, 348, 800, 900},   // bars above and below
+        {640, 480, 331, 241},   // smaller than the picture
+        {640, 200, 1280, 960},  // two across, 4.8 down
+    };
+    for (const Case& c : cases) {
+        TestPicture p(c.pw, c.ph);
+        const int pitch = c.ww * 4 + 12;  // rows with a gap after them, as a framebuffer may have
+        std::vector<std::uint8_t> mem(std::size_t(pitch * c.wh) + 4);
+        auto at = [&](int x, int y) {
+            std::uint32_t v;
+            std::memcpy(&v, mem.data() + y * pitch + x * 4, 4);
+            return v;
+        };
+        for (std::size_t i = 0; i + 4 <= mem.size(); i += 4) std::memcpy(&mem[i], &untouched, 4);
+        const ViewRect v = fit_4_3(c.ww, c.wh);
+        PictureRows rows(p.picture(), p.colour, black);
+        rows.draw({mem.data(), pitch, c.ww, c.wh}, v, 0, c.wh);
+        int wrong = 0;
+        for (int y = 0; y < c.wh; ++y)
+            for (int x = 0; x < c.ww; ++x)
+                if (at(x, y) != expected(p, v, x, y) && wrong++ < 3)
+                    ADD_FAILURE() << c.pw << "x" << c.ph << " in " << c.ww << "x" << c.wh
+                                  << ": pixel " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+        // The gap after each row is left alone.
+        for (int y = 0; y < c.wh; ++y) ASSERT_EQ(at(c.ww, y), untouched) << "row " << y;
+    }
+}
+
+TEST(WindowPicture, OnlyTheRowsAskedForAreDrawn) {
+    TestPicture p(640, 350);
+    const int ww = 960, wh = 720, pitch = ww * 4;
+    std::vector<std::uint8_t> mem(std::size_t(pitch * wh));
+    for (std::size_t i = 0; i < mem.size(); i += 4) std::memcpy(&mem[i], &untouched, 4);
+    const ViewRect v = fit_4_3(ww, wh);
+    PictureRows rows(p.picture(), p.colour, black);
+    rows.draw({mem.data(), pitch, ww, wh}, v, 100, 103);
+    rows.draw({mem.data(), pitch, ww, wh}, v, 700, 900);  // rows past the end are none
+    for (int y = 0; y < wh; ++y) {
+        std::uint32_t first;
+        std::memcpy(&first, mem.data() + y * pitch, 4);
+        const bool drawn = (y >= 100 && y < 103) || y >= 700;
+        EXPECT_EQ(first == untouched, !drawn) << "row " << y;
+    }
+}
+
+TEST(WindowPicture, LitBandsAreTheRowsThatShowSomething) {
+    // A black picture with a few lit rows: one alone, a run, and the last row.
+    TestPicture p(320, 200);
+    std::fill(p.pixels.begin(), p.pixels.end(), std::uint8_t(0));
+    const int lit_rows[] = {0, 72, 73, 74, 75, 76, 77, 78, 120, 199};
+    for (int sy : lit_rows) p.pixels[std::size_t(sy * p.w + (sy % p.w))] = 15;
+    bool lit[16] = {};
+    lit[15] = true;
+    p.pixels[std::size_t(150 * p.w)] = 7;  // an index that counts as black
+    for (auto [ww, wh] : {std::pair{960, 720}, std::pair{1100, 500}, std::pair{800, 900}}) {
+        const ViewRect v = fit_4_3(ww, wh);
+        PictureRows rows(p.picture(), p.colour, black);
+        std::vector<bool> want(std::size_t(wh), false), got(std::size_t(wh), false);
+        for (int y = v.y; y < v.y + v.h; ++y) {
+            int sy = int(std::floor((y - v.y + 0.5) * p.h / v.h));
+            want[std::size_t(y)] =
+                std::find(std::begin(lit_rows), std::end(lit_rows), sy) != std::end(lit_rows);
+        }
+        int last_end = -1;
+        for (auto [first, end] : rows.lit_bands(v, lit)) {
+            EXPECT_GT(first, last_end) << "bands overlap, touch or are out of order";
+            ASSERT_LT(first, end);
+            for (int y = first; y < end; ++y) got[std::size_t(y)] = true;
+            last_end = end;
+        }
+        EXPECT_EQ(got, want) << ww << "x" << wh;
+    }
+    TestPicture none(0, 0);
+    PictureRows empty(none.picture(), none.colour, black);
+    EXPECT_TRUE(empty.lit_bands(fit_4_3(960, 720), lit).empty());
 }
 
 }  // namespace

@@ -163,9 +163,6 @@ void SdlEvents::handle(const SDL_Event& e) {
                 e.window.event == SDL_WINDOWEVENT_RESTORED)
                 video_.invalidate();
             break;
-        case SDL_RENDER_DEVICE_RESET:
-            video_.device_lost();
-            break;
         default:
             break;
     }

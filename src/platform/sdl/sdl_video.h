@@ -7,8 +7,7 @@
 #include "platform/sdl/view_rect.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace kv {
 
@@ -28,16 +27,15 @@ class SdlVideo {
     // Full screen (the desktop's size, the picture at the largest 4:3 that fits) or back to the
     // window's last size.
     void toggle_full_screen();
-    void device_lost();                     // the renderer dropped its textures
 
   private:
-    void upload();
+    bool draw(SDL_Surface* surface);
 
     const Screen& screen_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int tex_w_ = 0, tex_h_ = 0;
+    // Nothing shown yet, on a window whose background the display paints black: the first frame
+    // need only send the rows that hold something.
+    bool blank_black_ = false;
     std::uint64_t shown_ = ~std::uint64_t(0);
     bool damaged_ = true;
     std::uint64_t last_present_ms_ = 0;
