@@ -154,14 +154,22 @@ void BM_PlainWriteOnly(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteOnly)->Unit(benchmark::kMillisecond);
 
 // The writer on a whole program: "Name of output file", Write-it, the file synced and renamed.
-// state.range(0): the significant digits of Y (X has six).
-void BM_WriteSet(benchmark::State& state) {
+// `others` files lie in the folder besides (a folder of a long series of measurements).
+void whole_write(benchmark::State& state, int digits, int others) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
     if (!mkdtemp(dir.data())) std::abort();
     const fs::path old = fs::current_path();
     fs::current_path(dir);
-    Points pts = sweep(int(state.range(0)));
+    // Links to one file: removed afterwards they free no inodes, which would make the file
+    // system slower to give new ones (every save takes one) for a while.
+    for (int i = 0; i < others; ++i) {
+        const std::string name = "M" + std::to_string(i) + ".DAT";
+        const int fd = i == 0 ? ::open(name.c_str(), O_WRONLY | O_CREAT, 0644) : 0;
+        if (fd < 0 || (i > 0 && ::link("M0.DAT", name.c_str()) != 0)) std::abort();
+        if (i == 0) ::close(fd);
+    }
+    Points pts = sweep(digits);
     kv::Screen screen;
     kv::HeadlessClock clock;
     kv::HeadlessSound sound(nullptr);
@@ -189,7 +197,16 @@ void BM_WriteSet(benchmark::State& state) {
     fs::current_path(old);
     fs::remove_all(dir);
 }
+// state.range(0): the significant digits of Y (X has six).
+void BM_WriteSet(benchmark::State& state) {
+    whole_write(state, int(state.range(0)), 0);
+}
 BENCHMARK(BM_WriteSet)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+// state.range(0): the other files in the folder; Y of seven digits.
+void BM_WriteSetInFullFolder(benchmark::State& state) {
+    whole_write(state, 7, int(state.range(0)));
+}
+BENCHMARK(BM_WriteSetInFullFolder)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The floor of a write: the same points' shortest texts by std::to_chars, written and synced.
 void BM_ToCharsWriteFloor(benchmark::State& state) {

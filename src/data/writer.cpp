@@ -137,8 +137,9 @@ void writer(Program& p) {
         if (st.outname.empty()) return;
         const OutputName check = check_output_name(ui, st.outname);
         if (check == OutputName::refused) continue;
-        // Asked before the file is replaced: afterwards the name leads to another file.
-        const OwnFile own = own_file(st, st.outname);
+        // Asked before the file is replaced: afterwards the name leads to another file. A free
+        // name is no file, so not the set's own.
+        const OwnFile own = check == OutputName::taken ? own_file(st, st.outname) : OwnFile{};
         if (check == OutputName::taken) {
             if (own.more) tell_points_lost(ui, st.outname);
             ui.clear_prompt_row();

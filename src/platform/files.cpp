@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -40,6 +41,21 @@ std::vector<std::string> entries(const std::string& dir) {
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The entry of a folder that is name without regard to case, the first in name order when
+// several are; "" when none is. One pass over the folder, nothing kept of the others.
+std::string entry_ignoring_case(const std::string& dir, std::string_view name) {
+    std::string found;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return found;
+    while (const dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (same_ignoring_case(n, name) && (found.empty() || n < std::string_view(found)))
+            found = n;
+    }
+    closedir(d);
+    return found;
 }
 
 bool exists(const std::string& path) {
@@ -78,12 +94,7 @@ std::string resolve_name(std::string_view typed) {
             if (part == "." || part == ".." || exists(exact)) {
                 out = exact;
             } else {
-                std::string found;
-                for (const std::string& e : entries(out))
-                    if (same_ignoring_case(e, part)) {
-                        found = e;
-                        break;
-                    }
+                const std::string found = entry_ignoring_case(out, part);
                 out = join(out, found.empty() ? part : found);
             }
         }
@@ -214,7 +225,8 @@ std::string TextReader::read_line() {
     return line;
 }
 
-TextWriter::TextWriter(std::string_view name) : path_(resolve_name(name)) {}
+// The careful write finds the file the name stands for when it is committed.
+TextWriter::TextWriter(std::string_view name) : path_(name) {}
 
 TextWriter::~TextWriter() = default;
 
@@ -272,11 +284,12 @@ bool before(const timespec& a, const timespec& b) {
 
 // Removes the temporaries of path in its folder that a process killed before it ended left there:
 // plain files of this user, last written before this process began. fs_now is the file system's
-// time now, which tells how far its clock (a server's, say) is from this one's.
-void remove_stale_temporaries(const std::string& folder, const std::string& path,
+// time now, which tells how far its clock (a server's, say) is from this one's. False when not
+// all of them could be looked at or removed.
+bool remove_stale_temporaries(const std::string& folder, const std::string& path,
                               const timespec& fs_now) {
     timespec here{};
-    if (clock_gettime(CLOCK_REALTIME, &here) != 0) return;
+    if (clock_gettime(CLOCK_REALTIME, &here) != 0) return false;
     // The session's start on the file system's clock. A clock behind this one's moves it back, or
     // a save of another run under way would look old; one ahead is left, which keeps more files.
     timespec since = session_start;
@@ -293,20 +306,52 @@ void remove_stale_temporaries(const std::string& folder, const std::string& path
     }
     const std::string prefix = temporary_prefix(path);
     DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return;
+    if (!d) return false;
     const int dfd = dirfd(d);
     const uid_t me = geteuid();
+    bool all = true;
     while (const dirent* e = readdir(d)) {
         const std::string_view name = e->d_name;
         if (name.size() != prefix.size() + temporary_letters || name.rfind(prefix, 0) != 0)
             continue;
         struct stat st;
-        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == me && before(st.st_mtim, since))
-            unlinkat(dfd, e->d_name, 0);
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            all = all && errno == ENOENT;
+            continue;
+        }
+        if (S_ISREG(st.st_mode) && st.st_uid == me && before(st.st_mtim, since) &&
+            unlinkat(dfd, e->d_name, 0) != 0 && errno != ENOENT)
+            all = false;
     }
     closedir(d);
+    return all;
 }
+
+// A folder as it is: its device, its node and the time it was made (a folder made again where
+// one was removed may get the same node). Empty where the file system does not tell that time.
+struct FolderId {
+    std::uint32_t dev_major, dev_minor;
+    std::uint64_t ino;
+    std::int64_t born_s;
+    std::uint32_t born_ns;
+    bool operator==(const FolderId&) const = default;
+};
+std::optional<FolderId> folder_id(int dirfd) {
+    struct statx sx;
+    if (statx(dirfd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0 ||
+        !(sx.stx_mask & STATX_INO) || !(sx.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return FolderId{sx.stx_dev_major, sx.stx_dev_minor, sx.stx_ino, sx.stx_btime.tv_sec,
+                    sx.stx_btime.tv_nsec};
+}
+
+// The folders, each with the tag of a name, whose stale temporaries of that name this run has
+// removed. They were there before the run began, so one look at a folder for each name is enough.
+struct Swept {
+    FolderId folder;
+    std::string prefix;
+};
+std::vector<Swept> swept;
 
 std::string read_link(const std::string& path) {
     std::vector<char> buf(256);
@@ -350,23 +395,23 @@ OutputNode output_node(std::string_view name) {
     // As many links as the system itself follows before it gives up on a loop.
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0) return {OutputKind::none, path};
+        if (lstat(path.c_str(), &st) != 0) return {OutputKind::none, path, hops > 0};
         if (S_ISLNK(st.st_mode)) {
             std::string target = read_link(path);
-            if (target.empty()) return {OutputKind::refused, path};
+            if (target.empty()) return {OutputKind::refused, path, true};
             path = target[0] == '/' ? target : folder_of(path) + target;
             continue;
         }
         if (S_ISREG(st.st_mode)) {
             // The rename needs only the folder's permission: the file's own is asked here.
             bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-            return {writable ? OutputKind::file : OutputKind::refused, path};
+            return {writable ? OutputKind::file : OutputKind::refused, path, true};
         }
-        if (S_ISCHR(st.st_mode)) return {OutputKind::device, path};
-        if (S_ISFIFO(st.st_mode)) return {OutputKind::fifo, path};
-        return {OutputKind::refused, path};
+        if (S_ISCHR(st.st_mode)) return {OutputKind::device, path, true};
+        if (S_ISFIFO(st.st_mode)) return {OutputKind::fifo, path, true};
+        return {OutputKind::refused, path, true};
     }
-    return {OutputKind::refused, path};
+    return {OutputKind::refused, path, true};
 }
 
 CarefulFile::CarefulFile(std::string_view name, Mode mode) : mode_(mode) {
@@ -495,11 +540,21 @@ void CarefulFile::commit() {
     // The new name itself should outlast a power loss, so the folder that holds it is synced too.
     // The file is in place whatever that sync says: its failure is no failed save.
     int dir = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<FolderId> id;
     if (dir >= 0) {
         if (fake_folder_sync_error == 0) fsync(dir);
+        id = folder_id(dir);
         close(dir);
     }
-    if (dated) remove_stale_temporaries(folder_, path_, written.st_mtim);
+    // A long folder takes a while to read (half a millisecond for 3000 files): it is read for
+    // the stale temporaries of a name at its first save of the run, and again only after a look
+    // that could not remove them all.
+    const std::string prefix = temporary_prefix(path_);
+    if (id && std::any_of(swept.begin(), swept.end(),
+                          [&](const Swept& s) { return s.folder == *id && s.prefix == prefix; }))
+        return;
+    if (dated && remove_stale_temporaries(folder_, path_, written.st_mtim) && id)
+        swept.push_back({*id, prefix});
 }
 
 void CarefulFile::link_in() {

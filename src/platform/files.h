@@ -94,7 +94,8 @@ enum class OutputKind {
 };
 struct OutputNode {
     OutputKind kind = OutputKind::none;
-    std::string path;  // the node written: for a symbolic link the file it leads to
+    std::string path;    // the node written: for a symbolic link the file it leads to
+    bool taken = false;  // anything at all has the name, as name_taken says
 };
 OutputNode output_node(std::string_view name);
 

@@ -10,11 +10,12 @@ OutputName check_output_name(Console& ui, const std::string& name) {
         ui.show_message("No wildcards in a name to write");
         return OutputName::refused;
     }
-    if (output_node(name).kind == OutputKind::refused) {
+    const OutputNode node = output_node(name);
+    if (node.kind == OutputKind::refused) {
         ui.show_message("Cannot write " + name);
         return OutputName::refused;
     }
-    return name_taken(name) ? OutputName::taken : OutputName::free;
+    return node.taken ? OutputName::taken : OutputName::free;
 }
 
 }  // namespace kv

@@ -57,6 +57,31 @@ struct CarefulFolder : testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
+    bool there(const std::string& name) {
+        const std::vector<std::string> e = entries();
+        return std::find(e.begin(), e.end(), name) != e.end();
+    }
+    // A temporary as a killed process leaves it: made, written to, never committed. Its name.
+    std::string left_by_a_kill(const std::string& name) {
+        const std::vector<std::string> before = entries();
+        pid_t pid = fork();
+        if (pid == 0) {
+            use_named_temporaries(true);
+            CarefulFile f(name);
+            f.write("half of it");
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const std::string& e : entries())
+            if (std::find(before.begin(), before.end(), e) == before.end()) return e;
+        return std::string();
+    }
+    // Last written a day ago, before this run began.
+    void age(const std::string& name) {
+        timespec long_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
+    }
     fs::path dir, old;
 };
 
@@ -149,6 +174,8 @@ TEST_F(CarefulFolder, WhatANameLeadsTo) {
         SCOPED_TRACE(c.name);
         OutputNode n = output_node(c.name);
         EXPECT_EQ(int(n.kind), int(c.kind));
+        EXPECT_EQ(n.taken, c.name != "new");
+        EXPECT_EQ(n.taken, name_taken(c.name));
         if (!c.path.empty()) {
             EXPECT_EQ(n.path, c.path);
         }
@@ -289,26 +316,6 @@ TEST_P(BothTemporaries, PermissionBitsThatCannotBeKeptDoNotFailTheSave) {
 TEST_P(BothTemporaries, StaleTemporariesOfANameAreRemovedByItsNextSave) {
     put("old", "old text");
     put("other", "other text");
-    // Each temporary as a killed process leaves it: made, written to, never committed.
-    auto left_by_a_kill = [&](const std::string& name) {
-        const std::vector<std::string> before = entries();
-        pid_t pid = fork();
-        if (pid == 0) {
-            use_named_temporaries(true);
-            CarefulFile f(name);
-            f.write("half of it");
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        for (const std::string& e : entries())
-            if (std::find(before.begin(), before.end(), e) == before.end()) return e;
-        return std::string();
-    };
-    auto age = [&](const std::string& name) {
-        timespec long_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
-    };
     const std::string stale = left_by_a_kill("old"), stale2 = left_by_a_kill("old"),
                       recent = left_by_a_kill("old"), theirs = left_by_a_kill("old"),
                       others = left_by_a_kill("other");
@@ -326,10 +333,6 @@ TEST_P(BothTemporaries, StaleTemporariesOfANameAreRemovedByItsNextSave) {
 
     write_whole("old", "new text");
     EXPECT_EQ(read("old"), "new text");
-    std::vector<std::string> left = entries();
-    auto there = [&](const std::string& n) {
-        return std::find(left.begin(), left.end(), n) != left.end();
-    };
     EXPECT_FALSE(there(stale));
     EXPECT_FALSE(there(stale2));
     EXPECT_TRUE(there(recent));
@@ -337,6 +340,34 @@ TEST_P(BothTemporaries, StaleTemporariesOfANameAreRemovedByItsNextSave) {
     EXPECT_TRUE(there(others));
     EXPECT_TRUE(there(linked));
     EXPECT_EQ(read(recent), "half of it");
+}
+
+// The folder is read for the stale temporaries of a name at the first save of that name in the
+// run: a later save of that name there reads it no more (what was stale at the start is gone),
+// a save of another name does, and so does a save in a folder made again at the same place.
+TEST_F(CarefulFolder, StaleTemporariesAreLookedForOnceForEachNameAndFolder) {
+    write_whole("a", "1");
+    const std::string of_a = left_by_a_kill("a"), of_b = left_by_a_kill("b");
+    age(of_a);
+    age(of_b);
+    write_whole("a", "2");
+    write_whole("b", "1");
+    EXPECT_FALSE(there(of_b));
+    // A folder is told apart from one made again in its place by the time it was made; where
+    // the file system does not tell it, the folder is read at every save.
+    struct statx sx;
+    const bool born = statx(AT_FDCWD, ".", 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
+    EXPECT_EQ(there(of_a), born);
+
+    fs::current_path(old);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    const std::string again = left_by_a_kill("a");
+    age(again);
+    write_whole("a", "3");
+    EXPECT_FALSE(there(again));
+    EXPECT_EQ(read("a"), "3");
 }
 
 // A device and a pipe are written in place; a pipe that nothing reads, a folder, a socket and a

@@ -49,6 +49,11 @@ TEST_F(Folder, TypedNamesFindTheirFiles) {
     EXPECT_EQ(resolve_name("NEW.DAT"), "NEW.DAT");
     EXPECT_EQ(resolve_name("SUB/NEW.DAT"), "Sub/NEW.DAT");
     EXPECT_EQ(resolve_name((dir / "DATA.DAT").string()), (dir / "data.dat").string());
+    // Of several entries that match, the first in name order, whichever the folder lists first.
+    for (const char* n : {"Sub/many.dat", "Sub/mANY.DAT", "Sub/MANy.dat", "Sub/Many.dat"})
+        put(n, "m");
+    EXPECT_EQ(resolve_name("SUB/MANY.DAT"), "Sub/MANy.dat");
+    EXPECT_EQ(resolve_name("sub/Many.dat"), "Sub/Many.dat");  // as typed, where that is there
 }
 
 TEST_F(Folder, ExistenceAndWildcards) {
