@@ -136,8 +136,8 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     blank_black_ = black_background(window_, true);
-    SDL_ShowWindow(window_);
-    // No frame yet: the first one shows the title when the program first waits.
+    // The window is shown with its first frame, which the program draws before it first waits:
+    // the title at once, not an empty window first.
 }
 
 SdlVideo::~SdlVideo() {
@@ -165,6 +165,12 @@ bool SdlVideo::present(double min_interval) {
     shown_ = screen_.generation();
     damaged_ = false;
     return true;
+}
+
+void SdlVideo::show() {
+    if (on_screen_) return;
+    on_screen_ = true;
+    SDL_ShowWindow(window_);
 }
 
 bool SdlVideo::draw(SDL_Surface* surface) {
@@ -201,6 +207,7 @@ bool SdlVideo::draw(SDL_Surface* surface) {
             rects.push_back({view.x, first, view.w, end - first});
         }
         if (SDL_MUSTLOCK(rows32)) SDL_UnlockSurface(rows32);
+        show();
         ok = rects.empty() ||
              SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0;
     } else {
@@ -208,6 +215,7 @@ bool SdlVideo::draw(SDL_Surface* surface) {
         if (SDL_MUSTLOCK(rows32)) SDL_UnlockSurface(rows32);
         ok = rows32 == surface || SDL_BlitSurface(rows32, nullptr, surface, nullptr) == 0;
         if (rows32 != surface) SDL_FreeSurface(rows32);
+        show();
         ok = ok && SDL_UpdateWindowSurface(window_) == 0;
     }
     if (ok && blank_black_) {

@@ -30,12 +30,14 @@ class SdlVideo {
 
   private:
     bool draw(SDL_Surface* surface);
+    void show();  // the window on the screen, once
 
     const Screen& screen_;
     SDL_Window* window_ = nullptr;
     // Nothing shown yet, on a window whose background the display paints black: the first frame
     // need only send the rows that hold something.
     bool blank_black_ = false;
+    bool on_screen_ = false;
     std::uint64_t shown_ = ~std::uint64_t(0);
     bool damaged_ = true;
     std::uint64_t last_present_ms_ = 0;
