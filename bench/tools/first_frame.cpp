@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -75,31 +76,54 @@ bool centre_pixel(Display* d, Window w, unsigned long& pixel) {
 }
 
 // The window's pixels as the screen shows them, read through shared memory: a plain XGetImage
-// of a whole window takes some 3 ms, too coarse for the frame's time.
+// of a whole window takes some 3 ms, too coarse for the frame's time. The memory, as large as
+// the screen, is set up and written once before the program starts: set up, or first written by
+// the server, while the program starts, it cost the server (and so the program) 1 to 2 ms then.
 class Grab {
   public:
     explicit Grab(Display* d) : d_(d) {}
     ~Grab() { release(); }
 
-    void release() {
-        if (attached_) XShmDetach(d_, &shm_);
-        attached_ = false;
-        if (img_) {
-            if (img_->data) shmdt(img_->data);
-            img_->data = nullptr;
-            XDestroyImage(img_);
-        }
-        img_ = nullptr;
+    bool open() {
+        Screen* s = DefaultScreenOfDisplay(d_);
+        screen_w_ = WidthOfScreen(s);
+        screen_h_ = HeightOfScreen(s);
+        XImage* whole = image(screen_w_, screen_h_);
+        if (!whole || whole->bits_per_pixel != 32) return drop(whole), false;
+        const std::size_t size = std::size_t(whole->bytes_per_line) * unsigned(screen_h_);
+        drop(whole);
+        shm_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return false;
+        void* at = shmat(shm_.shmid, nullptr, 0);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+        if (at == reinterpret_cast<void*>(-1)) return false;
+        shm_.shmaddr = static_cast<char*>(at);
+        std::memset(shm_.shmaddr, 0, size);  // every page there before the server writes
+        shm_.readOnly = False;
+        attached_ = XShmAttach(d_, &shm_);
+        XSync(d_, False);
+        return attached_;
     }
 
-    // Makes ready for the window's size, before its first frame comes: setting up the shared
-    // memory takes a few ms.
+    void release() {
+        drop(img_);
+        img_ = nullptr;
+        if (attached_) XShmDetach(d_, &shm_);
+        attached_ = false;
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+        shm_.shmaddr = nullptr;
+    }
+
+    // Makes ready for the window's size (the part of it on the screen), before its first frame.
     bool fit(Window w) {
+        if (!attached_) return false;
         XWindowAttributes a;
         if (!XGetWindowAttributes(d_, w, &a) || a.width < 1 || a.height < 1) return false;
-        if (img_ && img_->width == a.width && img_->height == a.height) return true;
-        release();
-        return make(a);
+        const int width = std::min(a.width, screen_w_), height = std::min(a.height, screen_h_);
+        if (img_ && img_->width == width && img_->height == height) return true;
+        drop(img_);
+        img_ = image(width, height);
+        return img_ != nullptr;
     }
 
     // Whether the window, fitted before, holds more than one colour.
@@ -108,6 +132,8 @@ class Grab {
         int x, y;
         Window child;
         XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+        x = std::clamp(x, 0, screen_w_ - img_->width);
+        y = std::clamp(y, 0, screen_h_ - img_->height);
         if (!XShmGetImage(d_, DefaultRootWindow(d_), img_, x, y, AllPlanes)) return false;
         const std::uint32_t mask =
             std::uint32_t(img_->red_mask | img_->green_mask | img_->blue_mask);
@@ -126,31 +152,23 @@ class Grab {
     }
 
   private:
-    bool make(const XWindowAttributes& a) {
-        img_ = XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)),
-                               unsigned(DefaultDepth(d_, DefaultScreen(d_))), ZPixmap, nullptr,
-                               &shm_, unsigned(a.width), unsigned(a.height));
-        if (!img_ || img_->bits_per_pixel != 32) return release(), false;
-        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(img_->bytes_per_line) * unsigned(a.height),
-                            IPC_CREAT | 0600);
-        if (shm_.shmid < 0) return release(), false;
-        void* at = shmat(shm_.shmid, nullptr, 0);
-        if (at == reinterpret_cast<void*>(-1)) {
-            shmctl(shm_.shmid, IPC_RMID, nullptr);
-            return release(), false;
-        }
-        shm_.shmaddr = img_->data = static_cast<char*>(at);
-        shm_.readOnly = False;
-        attached_ = XShmAttach(d_, &shm_);
-        XSync(d_, False);
-        shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-        return attached_ || (release(), false);
+    // An image of the given size on the shared memory (none yet before open).
+    XImage* image(int w, int h) {
+        return XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)),
+                               unsigned(DefaultDepth(d_, DefaultScreen(d_))), ZPixmap, shm_.shmaddr,
+                               &shm_, unsigned(w), unsigned(h));
+    }
+    static void drop(XImage* img) {
+        if (!img) return;
+        img->data = nullptr;  // the shared memory is released on its own
+        XDestroyImage(img);
     }
 
     Display* d_;
     XImage* img_ = nullptr;
     XShmSegmentInfo shm_{};
     bool attached_ = false;
+    int screen_w_ = 0, screen_h_ = 0;
 };
 
 }  // namespace
@@ -182,13 +200,17 @@ int main(int argc, char** argv) {
     // run's.
     for (int i = 0; i < 500 && find_window(d, prefix); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Grab grab(d);
+    if (!grab.open()) {
+        std::fprintf(stderr, "first_frame: no shared memory with the display\n");
+        return 2;
+    }
     const Clock::time_point start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         execvp(argv[3], argv + 3);
         _exit(127);
     }
-    Grab grab(d);
     double ms = -1;
     long rss_at_frame = -1, threads_at_frame = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
