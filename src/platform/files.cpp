@@ -510,8 +510,6 @@ void CarefulFile::commit() {
         if (close(fd) != 0 && errno != EINTR) fail(errno, path_);
         return;
     }
-    // EINVAL: a file system that has nothing to sync.
-    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
     mode_t mode = 0666;
     if (existed_) {
         // The new file stands for the old one: its owner and group where the system lets the
@@ -532,6 +530,10 @@ void CarefulFile::commit() {
     if (chmod_err != 0 && chmod_err != ENOSYS && chmod_err != EOPNOTSUPP && chmod_err != ENOTSUP &&
         chmod_err != EPERM)
         fail(chmod_err, path_);
+    // The text, owner and bits are on the disk before the file takes the name (a sync of the
+    // folder alone need not carry a change of the file's bits). EINVAL: a file system that has
+    // nothing to sync.
+    if (fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
     struct stat written;
     const bool dated = fstat(fd_, &written) == 0;
     link_in();
