@@ -135,6 +135,12 @@ SdlVideo::SdlVideo(const Screen& screen) : screen_(screen) {
         throw std::runtime_error("cannot open the window: " + why);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    if (!SDL_GetWindowSurface(window_)) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot draw into the window: " + why);
+    }
     blank_black_ = black_background(window_, true);
     // The window is shown with its first frame, which the program draws before it first waits:
     // the title at once, not an empty window first.
