@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -171,11 +170,19 @@ struct TestPicture {
 
 constexpr std::uint32_t black = 0x00000000u, untouched = 0xDEADBEEFu;
 
+// The picture pixel under the centre of output pixel i of n, of m, stepped along in 1/65536 as
+// SDL's scaler steps (the window showed its pixels before).
+int under_centre(int i, int n, int m) {
+    const std::int64_t step = (std::int64_t(m) << 16) / n;
+    std::int64_t at = step / 2;
+    for (int k = 0; k < i; ++k) at += step;
+    return int(at >> 16);
+}
+
 // What window pixel (x, y) must show: the picture pixel under its centre, black outside the view.
 std::uint32_t expected(const TestPicture& p, const ViewRect& v, int x, int y) {
     if (x < v.x || x >= v.x + v.w || y < v.y || y >= v.y + v.h) return black;
-    int sx = int(std::floor((x - v.x + 0.5) * p.w / v.w));
-    int sy = int(std::floor((y - v.y + 0.5) * p.h / v.h));
+    const int sx = under_centre(x - v.x, v.w, p.w), sy = under_centre(y - v.y, v.h, p.h);
     return p.colour[p.pixels[std::size_t(sy * p.w + sx)]];
 }
 
@@ -216,6 +223,26 @@ TEST(WindowPicture, NearestPixelsInTheViewBlackBeside) {
     }
 }
 
+// What SDL's renderer showed, read off its window: 640 columns in 960 go 0 0 1 2 2 3 (a centre on
+// an edge takes the first pixel), and row 629 of 720 showed row 305 of 350, not the 306 that
+// exact arithmetic puts under its centre.
+TEST(WindowPicture, TheSamePixelsAsSdlsScaler) {
+    TestPicture p(640, 350);
+    const int pitch = 960 * 4;
+    std::vector<std::uint8_t> mem(std::size_t(pitch * 720));
+    PictureRows rows(p.picture(), p.colour, black);
+    rows.draw({mem.data(), pitch, 960, 720}, fit_4_3(960, 720), 0, 720);
+    auto shows = [&](int x, int y, int sx, int sy) {
+        std::uint32_t v;
+        std::memcpy(&v, mem.data() + y * pitch + x * 4, 4);
+        return v == p.colour[p.pixels[std::size_t(sy * p.w + sx)]];
+    };
+    const int columns[] = {0, 0, 1, 2, 2, 3};
+    for (int x = 0; x < 6; ++x) EXPECT_TRUE(shows(x, 0, columns[x], 0)) << "column " << x;
+    EXPECT_TRUE(shows(0, 629, 0, 305));
+    EXPECT_FALSE(shows(0, 629, 0, 306));
+}
+
 TEST(WindowPicture, OnlyTheRowsAskedForAreDrawn) {
     TestPicture p(640, 350);
     const int ww = 960, wh = 720, pitch = ww * 4;
@@ -247,7 +274,7 @@ TEST(WindowPicture, LitBandsAreTheRowsThatShowSomething) {
         PictureRows rows(p.picture(), p.colour, black);
         std::vector<bool> want(std::size_t(wh), false), got(std::size_t(wh), false);
         for (int y = v.y; y < v.y + v.h; ++y) {
-            int sy = int(std::floor((y - v.y + 0.5) * p.h / v.h));
+            const int sy = under_centre(y - v.y, v.h, p.h);
             want[std::size_t(y)] =
                 std::find(std::begin(lit_rows), std::end(lit_rows), sy) != std::end(lit_rows);
         }

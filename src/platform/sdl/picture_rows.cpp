@@ -8,9 +8,12 @@ namespace kv {
 
 namespace {
 
-// The source index that output pixel i of n shows, of m: the one under the pixel's centre.
+// The source index that output pixel i of n shows, of m: the one under the pixel's centre, found
+// in steps of 1/65536 as SDL's own scaler finds it, so that the window shows the same pixels as
+// it did through SDL's renderer (a centre on the edge between two pixels takes the first).
 int nearest(int i, int n, int m) {
-    return int((std::int64_t(2 * i + 1) * m) / (std::int64_t(2) * n));
+    const std::int64_t step = (std::int64_t(m) << 16) / n;
+    return int((step / 2 + i * step) >> 16);
 }
 
 }  // namespace
