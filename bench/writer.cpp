@@ -214,16 +214,7 @@ void BM_ToCharsWriteFloor(benchmark::State& state) {
     const std::string path = (fs::temp_directory_path() / "kvbench-floor.dat").string();
     Points pts = sweep(int(state.range(0)));
     for (auto _ : state) {
-        std::string out;
-        char buf[32];
-        for (std::size_t i = 0; i < pts.x.size(); ++i) {
-            char* e = std::to_chars(buf, buf + sizeof buf, pts.x[i]).ptr;
-            out.append(buf, e);
-            out.append(std::size_t(std::max<std::ptrdiff_t>(1, 14 - (e - buf))), ' ');
-            e = std::to_chars(buf, buf + sizeof buf, pts.y[i]).ptr;
-            out.append(buf, e);
-            out += "\r\n";
-        }
+        const std::string out = to_chars_text(pts);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::write(fd, out.data(), out.size()) != ssize_t(out.size()) ||
             ::fsync(fd) != 0)
