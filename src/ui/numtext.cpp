@@ -327,18 +327,22 @@ void put_std(Text& t, double x) {
     put_plain(t, x < 0, d, d.exp10);
 }
 
+// 0, an infinity or a NaN, in the texts every layout gives them; false for any other x.
+bool put_zero_or_unending(Text& t, double x) {
+    if (x == 0)
+        t.put('0');
+    else if (!std::isfinite(x))
+        put_std(t, x);
+    else
+        return false;
+    return true;
+}
+
 // The general and short texts: lead characters of std in the plain and exponent forms, or
 // " ." / "-." with zeros and small_digits digits for the small values. The scaled forms take the
 // value's own digits with the point moved, so no binary product can change the last one.
 void put_cut(Text& t, double x, int lead, int lead_e4, int exp_lead, int small_digits) {
-    if (x == 0) {
-        t.put('0');
-        return;
-    }
-    if (!std::isfinite(x)) {
-        put_std(t, x);
-        return;
-    }
+    if (put_zero_or_unending(t, x)) return;
     const bool negative = x < 0;
     const Digits d = digits_of(std::fabs(x));
     const int e = d.decade;
@@ -381,14 +385,7 @@ void put_digits_layout(T& t, bool negative, const Digits& d) {
 
 // x with k significant digits in the layout of num_text for the decade of the rounded value.
 void put_digits_text(Text& t, double x, int k, Rounding mode) {
-    if (x == 0) {
-        t.put('0');
-        return;
-    }
-    if (!std::isfinite(x)) {
-        put_std(t, x);
-        return;
-    }
+    if (put_zero_or_unending(t, x)) return;
     const double a = std::fabs(x);
     Digits d;
     if (!digits_exact(a, k, mode, d)) digits_converted(a, k, mode, d);
