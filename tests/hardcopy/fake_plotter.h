@@ -53,6 +53,18 @@ class FakePlotter {
     void stop() {
         done_ = true;
         if (thread_.joinable()) thread_.join();
+        // What the program wrote before it ended may still be on its way through the terminal
+        // (the kernel hands it over later on a loaded machine): taken until none comes for a while.
+        if (mode_ == Mode::reads && master_ >= 0) {
+            char buf[4096];
+            pollfd pfd{master_, POLLIN, 0};
+            while (poll(&pfd, 1, 300) > 0) {
+                const ssize_t n = read(master_, buf, sizeof buf);
+                if (n <= 0) break;
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.append(buf, std::size_t(n));
+            }
+        }
         if (master_ >= 0) close(master_);
         master_ = -1;
     }
